@@ -1,13 +1,118 @@
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "Commands.h"
+#include "DisplayOptions.h"
+#include "lumivane/Error.h"
+#include "lumivane/FileSystem.h"
+#include "lumivane/SettingsFile.h"
+#include "lumivane/WallpaperPage.h"
 
 namespace lumivane::cli {
 
+namespace {
+
+constexpr const char* kPageUsage =
+    "usage: lumivane-cli page DIR [--screen W H] [--workarea L T R B] [--not-use-taskbar] [--windows EXEDIR]\n";
+
+class StdoutSink : public ByteSink {
+public:
+    void write(std::string_view bytes) override {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+            throw Error("cannot write to standard output");
+        }
+    }
+};
+
+// The executable folder always ends in a separator; EXEDIR may be given without one.
+std::string AsWindowsFolder(const std::string& folder) {
+    const PathRules& rules = PathRules::Windows();
+    const std::size_t last = rules.lastSeparator(folder);
+    return last != std::string::npos && last + 1 == folder.size() ? folder : folder + '\\';
+}
+
+} // namespace
+
 int RunPage(const std::vector<std::string>& args) {
-    (void)args;
-    std::fputs("lumivane-cli: not available yet\n", stderr);
-    return 2;
+    DisplayOptions display;
+    std::string dir;
+    std::string windowsFolder;
+    bool windows = false;
+    for (std::size_t i = 0; i < args.size();) {
+        std::string error;
+        switch (TakeDisplayOption(args, i, display, error)) {
+        case OptionResult::Taken:
+            continue;
+        case OptionResult::Bad:
+            std::fprintf(stderr, "lumivane-cli page: %s\n%s", error.c_str(), kPageUsage);
+            return 2;
+        case OptionResult::NotMine:
+            break;
+        }
+        if (args[i] == "--windows") {
+            if (windows || i + 1 >= args.size() || args[i + 1].empty()) {
+                std::fprintf(stderr, "lumivane-cli page: --windows needs one folder\n%s", kPageUsage);
+                return 2;
+            }
+            windows = true;
+            windowsFolder = AsWindowsFolder(args[i + 1]);
+            i += 2;
+            continue;
+        }
+        if (dir.empty() && !args[i].empty() && args[i][0] != '-') {
+            dir = args[i];
+        } else {
+            std::fprintf(stderr, "lumivane-cli page: unexpected argument '%s'\n%s", args[i].c_str(), kPageUsage);
+            return 2;
+        }
+        ++i;
+    }
+    if (dir.empty()) {
+        std::fputs(kPageUsage, stderr);
+        return 2;
+    }
+    if (!DirectoryExists(dir)) {
+        std::fprintf(stderr, "lumivane-cli page: %s is not a folder\n", dir.c_str());
+        return 2;
+    }
+
+    // The settings file is always read from DIR, as the window reads it at start-up.
+    const std::string folder = AsProgramFolder(dir);
+    IniTavoEnvironment env = IniTavoEnvironment::Native();
+    env.rules = &PathRules::Posix();
+    env.executablePath = folder + "lumivane";
+    WallpaperSettings settings;
+    try {
+        const TIniTavo store = MakeSettingsStore(env);
+        PrepareForLoad(settings);
+        LoadSettings(store, settings);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+    settings.notUseTaskbar = display.notUseTaskbar;
+    if (settings.enabledCount == 0) {
+        std::fputs("エラー：画像が選択されていません\n", stderr);
+        return 1;
+    }
+
+    PageContext context;
+    context.rules = windows ? &PathRules::Windows() : &PathRules::Posix();
+    context.executableFolder = windows ? windowsFolder : folder;
+    context.workArea = display.workArea;
+    context.screen = display.screen;
+    try {
+        StdoutSink sink;
+        WriteWallpaperPage(settings, context, sink);
+        if (std::fflush(stdout) != 0) {
+            throw Error("cannot write to standard output");
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace lumivane::cli
