@@ -1,0 +1,102 @@
+#include "ImageFile.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "lumivane/Error.h"
+
+namespace lumivane::detail {
+
+FilePtr OpenImageFile(const std::string& path) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        throw Error(FormatText("ファイル %s は開けません", path));
+    }
+    return file;
+}
+
+std::string ReadImageFile(const std::string& path) {
+    FilePtr file = OpenImageFile(path);
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
+        bytes.append(buffer, n);
+        if (n < sizeof buffer) {
+            break;
+        }
+    }
+    // A folder opens on some systems but cannot be read.
+    if (std::ferror(file.get())) {
+        throw Error(FormatText("ファイル %s は開けません", path));
+    }
+    return bytes;
+}
+
+namespace {
+
+class WriteFailed : public std::exception {};
+
+std::string TemporaryNameFor(const std::string& path) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static const char digits[] = "0123456789abcdef";
+    std::string name = path + ".~";
+    uint64_t r = random();
+    for (int i = 0; i < 12; ++i) {
+        name += digits[(r >> (4 * i)) & 15];
+    }
+    return name;
+}
+
+} // namespace
+
+void WriteImageFile(const std::string& path, const std::function<void(const ByteWriter&)>& produce) {
+    const std::string cannotCreate = FormatText("ファイル %s を作成できません", path);
+    std::string temporary;
+    FilePtr file;
+    for (int attempt = 0; attempt < 8 && !file; ++attempt) {
+        temporary = TemporaryNameFor(path);
+        file.reset(std::fopen(temporary.c_str(), "wbx"));
+        if (!file && errno != EEXIST) {
+            break;
+        }
+    }
+    if (!file) {
+        throw Error(cannotCreate);
+    }
+    auto removeTemporary = [&] {
+        file.reset();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+    };
+    try {
+        std::FILE* out = file.get();
+        produce([out](std::string_view bytes) {
+            if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
+                throw WriteFailed();
+            }
+        });
+        if (std::fflush(out) != 0) {
+            throw WriteFailed();
+        }
+        std::FILE* raw = file.release();
+        if (std::fclose(raw) != 0) {
+            throw WriteFailed();
+        }
+        std::error_code error;
+        std::filesystem::rename(temporary, path, error);
+        if (error) {
+            throw WriteFailed();
+        }
+    } catch (const WriteFailed&) {
+        removeTemporary();
+        throw Error(cannotCreate);
+    } catch (...) {
+        removeTemporary();
+        throw;
+    }
+}
+
+} // namespace lumivane::detail

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "lumivane/Bitmap.h"
+
+// File access shared by the image codecs (BmpCodec.cpp, JpegCodec.cpp).
+namespace lumivane::detail {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens path for reading; throws "ファイル %s は開けません" when it cannot be opened.
+FilePtr OpenImageFile(const std::string& path);
+
+// The whole content of path; throws "ファイル %s は開けません" when it cannot be opened or read.
+std::string ReadImageFile(const std::string& path);
+
+// Creates or replaces path with the bytes that produce writes, through a temporary file in the same
+// folder renamed over path at the end, so a failure never leaves a torn file. Throws
+// "ファイル %s を作成できません" when the file cannot be created or written; an exception thrown by
+// produce removes the temporary file and passes on.
+void WriteImageFile(const std::string& path, const std::function<void(const ByteWriter&)>& produce);
+
+} // namespace lumivane::detail
