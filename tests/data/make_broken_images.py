@@ -45,3 +45,8 @@ write("bmp_jpeg_compression.bmp", bmp(info(6, 5, 24, compression=4), pixels=row2
 # JPEG: a start-of-image marker and nothing more; a file that is no JPEG at all.
 write("jpeg_only_soi.jpg", b"\xff\xd8")
 write("jpeg_not_a_jpeg.jpg", b"BM this is no JPEG")
+
+# Made once with ImageMagick and committed as they are:
+#   jpeg_gray.jpg       convert -size 8x8 gradient:white-black -colorspace Gray -quality 90 jpeg_gray.jpg
+#   jpeg_cmyk.jpg       convert -size 8x8 gradient:yellow-blue -colorspace CMYK jpeg_cmyk.jpg
+#   jpeg_truncated.jpg  the first 400 bytes of convert -size 64x64 gradient:red-blue -quality 90 (64 x 64)
