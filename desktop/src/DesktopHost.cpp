@@ -241,11 +241,13 @@ void DesktopHost::applySetting(const QString& pagePath) {
 }
 
 void DesktopHost::tick() {
-    if (m_hours.reloadDue() && !m_page.isEmpty()) {
-        qCInfo(lcHost) << "new hour: reloading the page";
-        m_hours.pageLoading();
-        load(m_page);
+    HourWatch::Reload reload = m_hours.reloadDue();
+    if (reload == HourWatch::Reload::None || m_page.isEmpty()) {
+        return;
     }
+    qCInfo(lcHost) << (reload == HourWatch::Reload::NewHour ? "new hour" : "clock jumped") << "- reloading the page";
+    m_hours.pageLoading();
+    load(m_page);
 }
 
 } // namespace lumivane

@@ -36,7 +36,7 @@ void HourWatch::pageLoading() {
     m_loadedHour = LocalHourKey(m_wall());
 }
 
-bool HourWatch::reloadDue() {
+HourWatch::Reload HourWatch::reloadDue() {
     int64_t wall = m_wall();
     int64_t monotonic = m_monotonic();
     bool jumped = false;
@@ -48,9 +48,12 @@ bool HourWatch::reloadDue() {
     m_lastWall = wall;
     m_lastMonotonic = monotonic;
     if (m_loadedHour < 0) {
-        return false; // nothing loaded yet
+        return Reload::None; // nothing loaded yet
     }
-    return jumped || LocalHourKey(wall) != m_loadedHour;
+    if (LocalHourKey(wall) != m_loadedHour) {
+        return Reload::NewHour;
+    }
+    return jumped ? Reload::ClockJumped : Reload::None;
 }
 
 } // namespace lumivane

@@ -21,8 +21,10 @@ public:
     HourWatch();
     HourWatch(Clock wallClock, Clock monotonicClock);
 
+    enum class Reload { None, NewHour, ClockJumped };
+
     void pageLoading();
-    bool reloadDue();
+    Reload reloadDue();
 
     // Date and hour in the local time zone as one number, e.g. 2026121509 for 9:xx on 2026-12-15.
     static int64_t LocalHourKey(int64_t wallMilliseconds);
