@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <exception>
 
 #include "Controls.h"
@@ -50,11 +52,27 @@ template <typename W> W* Place(W* widget, const QString& name, int left, int top
     return widget;
 }
 
+// Labels size themselves to their text: the size given is that of the text in the font the layout was
+// drawn for, and a label grows where the font in use needs more room.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width, int height) {
     auto* label = Place(new QLabel(text, parent), name, left, top, width, height);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QSize needed = label->sizeHint();
+    label->resize(std::max(width, needed.width()), std::max(height, needed.height()));
     return label;
 }
+
+// Check boxes and radio buttons as narrow as the layout expects: the caption follows the indicator
+// with the small gap of the platform the layout was drawn for.
+class CompactButtonStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) {
+            return 3;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 void SetBackground(QWidget* widget, const QColor& color) {
     QPalette p = widget->palette();
@@ -251,6 +269,15 @@ void TForm1::createControls() {
     m_statusPanel = new QLabel(m_statusBar);
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
     m_statusBar->addWidget(m_statusPanel, 1);
+
+    auto* compact = new CompactButtonStyle;
+    compact->setParent(this);
+    for (QCheckBox* box : findChildren<QCheckBox*>()) {
+        box->setStyle(compact);
+    }
+    for (QRadioButton* radio : findChildren<QRadioButton*>()) {
+        radio->setStyle(compact);
+    }
 }
 
 void TForm1::setTabOrders() {

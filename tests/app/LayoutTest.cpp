@@ -6,8 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
+#include "Controls.h"
 #include "WindowHarness.h"
 
 namespace lumivane::test {
@@ -232,7 +235,15 @@ TEST(WindowLayout, EveryControlHasItsPlaceTextHintAndStartState) {
         }
         EXPECT_STREQ(w->metaObject()->className(), row.kind);
         EXPECT_EQ(w->parentWidget()->objectName(), row.parent);
-        EXPECT_EQ(w->geometry(), row.geometry);
+        if (auto* label = qobject_cast<QLabel*>(w); label && !qobject_cast<Panel*>(w)) {
+            // A label sizes itself to its text: at least the size given, never clipping the text.
+            EXPECT_EQ(w->pos(), row.geometry.topLeft());
+            EXPECT_GE(w->width(), row.geometry.width());
+            EXPECT_GE(w->height(), row.geometry.height());
+            EXPECT_GE(w->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        } else {
+            EXPECT_EQ(w->geometry(), row.geometry);
+        }
         EXPECT_EQ(TextOf(w), row.text);
         EXPECT_EQ(w->toolTip(), row.hint);
         EXPECT_EQ(w->isEnabled(), row.enabled);
@@ -257,6 +268,19 @@ TEST(WindowLayout, FixedDialogWithCloseBoxOnly) {
     EXPECT_EQ(form.font().pixelSize(), 12);
     EXPECT_EQ(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
     EXPECT_TRUE(h.get<QPushButton>("btnSetting")->isDefault());
+}
+
+TEST(WindowLayout, SlotCaptionsFitTheirCheckBoxes) {
+    WindowHarness h;
+    h.open();
+    for (int n = 1; n <= 5; ++n) {
+        auto* box = h.get<QCheckBox>("chkPict" + QString::number(n));
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        EXPECT_GE(text.width(), box->fontMetrics().horizontalAdvance(box->text())) << n;
+    }
 }
 
 TEST(WindowLayout, ListsHoldThePositionsAndEffectsInIndexOrder) {
