@@ -6,8 +6,11 @@
 
 #include "TempDir.h"
 #include "lumivane/BandLogic.h"
+#include "lumivane/Bitmap.h"
+#include "lumivane/BmpCodec.h"
 #include "lumivane/BuildWallpaper.h"
 #include "lumivane/Error.h"
+#include "lumivane/JpegCodec.h"
 
 namespace lumivane {
 namespace {
@@ -251,6 +254,91 @@ TEST_F(BuildWallpaperTest, UnwritableCopiedFileListRaisesItsWriteError) {
     Enable(1, sources.file("a.gif"));
     EXPECT_EQ(Build(), dir.file("Files.ini") + " に書き込めません");
     EXPECT_EQ(host.events.back(), "enable");
+}
+
+// A 6 x 5 picture in distinct colours: (x, y) has blue 10x, green 40y, red 200.
+WorkBitmap SmallPicture() {
+    WorkBitmap picture;
+    picture.create(PixelFormat::pf24bit, 6, 5);
+    for (int32_t y = 0; y < 5; ++y) {
+        uint8_t* row = picture.scanLine(y);
+        for (int32_t x = 0; x < 6; ++x) {
+            row[3 * x] = static_cast<uint8_t>(10 * x);
+            row[3 * x + 1] = static_cast<uint8_t>(40 * y);
+            row[3 * x + 2] = 200;
+        }
+    }
+    return picture;
+}
+
+bool IsProgressiveJpeg(const std::string& bytes) {
+    return bytes.find("\xFF\xC2") != std::string::npos;
+}
+
+TEST_F(BuildWallpaperTest, OnlyTheFourBitmapAndJpegSpellingsAreProcessed) {
+    const std::string bmp = EncodeBitmapAsBmp(SmallPicture());
+    const std::string jpeg = EncodeBitmapAsJpeg(SmallPicture(), 90, false);
+    struct Case {
+        const char* name;
+        const std::string* bytes;
+        bool processed;
+    };
+    const Case cases[] = {
+        {"scan.bmp", &bmp, true},     {"scan.BMP", &bmp, true},    {"photo.jpg", &jpeg, true},
+        {"photo.JPG", &jpeg, true},   {"photo.jpeg", &jpeg, false}, {"photo.Jpg", &jpeg, false},
+        {"scan.Bmp", &bmp, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sources.write(c.name, *c.bytes);
+        settings = WallpaperSettings{};
+        Enable(1, sources.file(c.name), 8);
+        ASSERT_EQ(Build(), "");
+        const std::string copy = dir.read(std::string("data/[1]") + c.name);
+        EXPECT_EQ(copy != *c.bytes, c.processed);
+        EXPECT_EQ(sources.read(c.name), *c.bytes);
+    }
+}
+
+TEST_F(BuildWallpaperTest, EffectsAreAppliedAndCopiesSavedAgainEvenWithoutOne) {
+    sources.write("neg.bmp", EncodeBitmapAsBmp(SmallPicture()));
+    sources.write("same.bmp", EncodeBitmapAsBmp(SmallPicture()));
+    sources.write("photo.JPG", EncodeBitmapAsJpeg(SmallPicture(), 90, false));
+    Enable(1, sources.file("neg.bmp"), 8);
+    Enable(2, sources.file("same.bmp"), -1);
+    Enable(3, sources.file("photo.JPG"), 0);
+    ASSERT_EQ(Build(), "");
+
+    WorkBitmap negated;
+    WorkBitmap same;
+    LoadBitmapFromFile(negated, Data("[1]neg.bmp"));
+    LoadBitmapFromFile(same, Data("[2]same.bmp"));
+    const WorkBitmap original = SmallPicture();
+    for (int32_t y = 0; y < 5; ++y) {
+        for (int32_t x = 0; x < 18; ++x) {
+            EXPECT_EQ(negated.scanLine(y)[x], 255 - original.scanLine(y)[x]);
+            EXPECT_EQ(same.scanLine(y)[x], original.scanLine(y)[x]);
+        }
+    }
+    EXPECT_TRUE(IsProgressiveJpeg(dir.read("data/[3]photo.JPG"))) << "re-encoded as progressive";
+    EXPECT_FALSE(IsProgressiveJpeg(sources.read("photo.JPG")));
+}
+
+TEST_F(BuildWallpaperTest, InvalidBitmapStopsTheBuildAfterTheSlotsBeforeIt) {
+    sources.write("photo.jpg", EncodeBitmapAsJpeg(SmallPicture(), 90, false));
+    sources.write("bad.bmp", "BM this is no bitmap");
+    sources.write("later.bmp", EncodeBitmapAsBmp(SmallPicture()));
+    Enable(1, sources.file("photo.jpg"), 1);
+    Enable(2, sources.file("bad.bmp"), 1);
+    Enable(3, sources.file("later.bmp"), 8);
+
+    EXPECT_EQ(Build(), "ビットマップイメージが不正です");
+    EXPECT_EQ(host.events[host.events.size() - 2], "status! 画像にエフェクトを加えています...");
+    EXPECT_EQ(host.events.back(), "enable");
+    EXPECT_TRUE(IsProgressiveJpeg(dir.read("data/[1]photo.jpg"))) << "slot 1 was processed";
+    EXPECT_EQ(dir.read("data/[3]later.bmp"), sources.read("later.bmp")) << "slot 3 was not";
+    EXPECT_NE(FilesIni().find("Count=3"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Data("Lumivane.htm")));
 }
 
 } // namespace
