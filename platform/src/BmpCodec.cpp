@@ -297,8 +297,8 @@ void DecodeBmp(WorkBitmap& bitmap, const uint8_t* data, std::size_t size, const 
 }
 
 void LoadBitmapFromFile(WorkBitmap& bitmap, const std::string& path) {
-    const std::string bytes = detail::ReadImageFile(path);
-    DecodeBmp(bitmap, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const detail::FileBytes bytes = detail::ReadImageFile(path);
+    DecodeBmp(bitmap, bytes.data.get(), bytes.size);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ImageFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -17,18 +18,20 @@ FilePtr OpenImageFile(const std::string& path) {
     return file;
 }
 
-std::string ReadImageFile(const std::string& path) {
-    FilePtr file = OpenImageFile(path);
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            break;
-        }
+FileBytes ReadImageFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw Error(FormatText("ファイル %s は開けません", path));
     }
-    // A folder opens on some systems but cannot be read.
+    FilePtr file = OpenImageFile(path);
+    const std::uintmax_t expected = std::filesystem::file_size(path, error);
+    if (error || expected > std::uintmax_t(PTRDIFF_MAX)) {
+        throw Error(FormatText("ファイル %s は開けません", path));
+    }
+    // Read straight into storage of the file's size, left uninitialised: one copy of the file, one pass.
+    FileBytes bytes;
+    bytes.data.reset(new uint8_t[expected == 0 ? 1 : expected]);
+    bytes.size = std::fread(bytes.data.get(), 1, expected, file.get());
     if (std::ferror(file.get())) {
         throw Error(FormatText("ファイル %s は開けません", path));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -18,8 +19,13 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Opens path for reading; throws "ファイル %s は開けません" when it cannot be opened.
 FilePtr OpenImageFile(const std::string& path);
 
-// The whole content of path; throws "ファイル %s は開けません" when it cannot be opened or read.
-std::string ReadImageFile(const std::string& path);
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> data;
+    std::size_t size = 0;
+};
+
+// The content of the regular file at path; throws "ファイル %s は開けません" when it cannot be opened or read.
+FileBytes ReadImageFile(const std::string& path);
 
 // Creates or replaces path with the bytes that produce writes, through a temporary file in the same
 // folder renamed over path at the end, so a failure never leaves a torn file. Throws
