@@ -16,6 +16,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -480,6 +481,8 @@ void TForm1::btnVersionClick() {
 }
 
 void TForm1::btnSettingClick() {
+    // Long copies let events through (the progress dialog); the window must not close under the build.
+    const QScopedValueRollback<bool> building(m_building, true);
     guarded([this] {
         const WallpaperSettings settings = currentSettings();
         const BuildContext context{&PathRules::Native(), m_executableFolder};
@@ -518,6 +521,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (m_building) {
+        event->ignore();
+        return;
+    }
     if (FormClose()) {
         event->accept();
     } else {

@@ -111,6 +111,7 @@ private:
     WallpaperSettings m_settings;
     QColor m_lastChosenColor = Qt::black;
     bool m_centred = false;
+    bool m_building = false;
 
     TimeBandBar* m_imgTime = nullptr;
     Panel* m_pnlBGround = nullptr;

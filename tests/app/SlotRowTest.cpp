@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -220,6 +221,22 @@ TEST(Apply, ARaisedErrorIsShownAndTheButtonComesBack) {
     EXPECT_EQ(form.statusText(), U("画像にエフェクトを加えています..."));
     EXPECT_TRUE(h.get("btnSetting")->isEnabled());
     EXPECT_TRUE(h.wallpapers.empty());
+}
+
+TEST(Apply, LargeCopyGoesThroughTheProgressDialogAndCompletes) {
+    WindowHarness h;
+    const std::string big(6 * 1024 * 1024, 'x');
+    h.dir.write("big.gif", big);
+    TForm1& form = h.open();
+    form.show();
+    h.get<QCheckBox>("chkPict1")->setChecked(true);
+    h.get<QLineEdit>("edtFName1")->setText(QString::fromStdString(h.dir.file("big.gif")));
+    form.btnSettingClick();
+
+    EXPECT_EQ(form.statusText(), U("設定完了"));
+    EXPECT_EQ(h.dir.read("data/[1]big.gif").size(), big.size());
+    EXPECT_TRUE(h.warnings.isEmpty()) << "not cancelled";
+    EXPECT_TRUE(form.findChildren<QProgressDialog*>().isEmpty());
 }
 
 } // namespace
