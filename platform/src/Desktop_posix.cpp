@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "lumivane/Error.h"
+#include "lumivane/FileSystem.h"
+#include "lumivane/PathRules.h"
 
 namespace lumivane {
 
@@ -55,48 +57,13 @@ bool CreateFolders(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Writes bytes to a temporary file beside path and renames it over path, so a reader (the desktop
-// host watches this folder) sees either the old or the new content, never a torn file.
+// The host watches the setting's folder: the file is replaced atomically, so it sees either the old
+// or the new content, never a torn file.
 void ReplaceFile(const std::string& path, std::string_view bytes) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !CreateFolders(path.substr(0, slash))) {
+    if (slash == std::string::npos || !CreateFolders(path.substr(0, slash)) || !WriteFileAtomically(path, bytes)) {
         throw Error(FormatText(kCreateError, path));
     }
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        throw Error(FormatText(kCreateError, path));
-    }
-    bool ok = fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        throw Error(FormatText(kCreateError, path));
-    }
-}
-
-std::string RunningExecutableFolder() {
-    std::string buffer(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) {
-        return {};
-    }
-    buffer.resize(static_cast<std::size_t>(length));
-    return buffer.substr(0, buffer.rfind('/') + 1);
 }
 
 // One argument of an Exec line, quoted when it holds a reserved character, then escaped for a
@@ -131,19 +98,22 @@ std::string ExecArgument(const std::string& argument) {
     return value;
 }
 
-void WriteAutostartEntry(const std::string& host) {
-    std::string entry = "[Desktop Entry]\n"
-                        "Type=Application\n"
-                        "Name=Lumivane desktop background\n"
-                        "Comment=Shows the Lumivane wallpaper page as the desktop background\n"
-                        "Exec=" +
-                        ExecArgument(host) +
-                        "\n"
-                        "Terminal=false\n"
-                        "NoDisplay=true\n"
-                        "X-GNOME-Autostart-enabled=true\n";
-    ReplaceFile(DesktopAutostartPath(), entry);
+} // namespace
+
+std::string DesktopAutostartEntry(const std::string& host) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Lumivane desktop background\n"
+           "Comment=Shows the Lumivane wallpaper page as the desktop background\n"
+           "Exec=" +
+           ExecArgument(host) +
+           "\n"
+           "Terminal=false\n"
+           "NoDisplay=true\n"
+           "X-GNOME-Autostart-enabled=true\n";
 }
+
+namespace {
 
 // Starts program in its own session with stdio on /dev/null. The intermediate child exits at once
 // and is reaped here, so the host is adopted by init and never becomes our zombie.
@@ -261,8 +231,8 @@ void SetDesktopBackground(const std::string& path) {
         unlink(DesktopAutostartPath().c_str());
         return;
     }
-    std::string host = RunningExecutableFolder() + kHostName;
-    WriteAutostartEntry(host);
+    std::string host = ExecutableFolder() + kHostName;
+    ReplaceFile(DesktopAutostartPath(), DesktopAutostartEntry(host));
     std::string display = CurrentDisplayName();
     if (!display.empty() && access(host.c_str(), X_OK) == 0 && !DesktopHostRunning(display)) {
         StartDetached(host);
@@ -270,24 +240,8 @@ void SetDesktopBackground(const std::string& path) {
 }
 
 std::string CurrentDesktopBackground() {
-    int fd = open(DesktopSettingPath().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return bytes;
+    return ReadWholeFile(DesktopSettingPath(), bytes) ? bytes : std::string();
 }
 
 } // namespace lumivane

@@ -26,6 +26,9 @@ std::string DesktopSettingPath();
 // The XDG autostart entry that starts the desktop host at login.
 std::string DesktopAutostartPath();
 
+// The text of the autostart entry that starts the host at hostPath (an absolute path) at login.
+std::string DesktopAutostartEntry(const std::string& hostPath);
+
 // The display the desktop host belongs to: $DISPLAY, else $WAYLAND_DISPLAY; empty when neither is set.
 std::string CurrentDisplayName();
 
