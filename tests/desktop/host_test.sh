@@ -363,6 +363,36 @@ case_setting_starts_and_follows() {
     expect_pixel 320 240 '#FFFF00' 30 "the page applied again"
 }
 
+# Not a test: the time from the host's start to its page on screen, and the memory of the host and
+# its web engine helpers (resident set and proportional set, summed) for a picture and a movie page.
+case_measure() {
+    image_page
+    cp "$DATA/red.swf" "$WORK/[1]red.swf"
+    write_page "$WORK/movie.htm" "'$WORK/[1]red.swf'" "'1'" "mode=0;" yes
+    local page colour start shown pid rss pss count
+    for page in image movie; do
+        [ $page = image ] && colour='#00FF00' || colour='#FF0000'
+        set_setting "$WORK/$page.htm"
+        start=$(date +%s%N)
+        start_host
+        wait_for 120 pixel_is 320 240 "$colour" || fail "$page page not shown"
+        shown=$(date +%s%N)
+        sleep 10
+        rss=0 pss=0 count=0
+        for pid in $(tagged_pids); do
+            case "$(cat "/proc/$pid/comm" 2>/dev/null)" in lumivane-deskto | QtWebEngineProc) ;; *) continue ;; esac
+            rss=$((rss + $(awk '/^Rss:/ {print $2}' "/proc/$pid/smaps_rollup")))
+            pss=$((pss + $(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup")))
+            count=$((count + 1))
+        done
+        echo "MEASURE $page page: on screen after $(((shown - start) / 1000000)) ms;" \
+            "$count processes, RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"
+        ps -o pid,rss,args --sort=-rss -p "$(tagged_pids | tr '\n' ',' | sed 's/,$//')" | grep -v 'Xvfb\|openbox' |
+            cut -c1-110
+        end_processes $(our_hosts)
+    done
+}
+
 start_x
 note "X server and openbox ready"
 "case_$CASE"
