@@ -14,19 +14,96 @@ public:
     const char* what() const noexcept override { return "division by zero"; }
 };
 
-// sum / divisor truncated toward zero, through a multiplication. |sum| < 2^27 and divisor <= 255, so
-// the product is within 2^-25 of the quotient, while a quotient that is not whole lies at least 1/255
-// from the nearest whole number; the nudge of 2^-12 away from zero therefore never crosses a whole
-// number and puts exact quotients safely past theirs.
-struct Divider {
-    double reciprocal;
-    int32_t bias;
-    uint8_t operator()(int32_t sum) const {
-        const double nudge = sum >= 0 ? 0x1p-12 : -0x1p-12;
-        const int32_t quotient = static_cast<int32_t>(sum * reciprocal + nudge);
-        return ClampByte(quotient + bias);
+// Sums of one output row, byte by byte: out[i] = sum over the 3 x 3 neighbourhood of the byte at i.
+// Inside the row every byte has both neighbours 3 bytes away, so this is one flat loop that the
+// compiler vectorises; Sum is int16_t when the kernel's sums cannot leave its range.
+template <typename Sum>
+void RowSums(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down,
+             const ConvolutionKernel& kernel, int32_t begin, int32_t end, Sum* __restrict sums) {
+    const Sum k0 = Sum(kernel[0]), k1 = Sum(kernel[1]), k2 = Sum(kernel[2]);
+    const Sum k3 = Sum(kernel[3]), k4 = Sum(kernel[4]), k5 = Sum(kernel[5]);
+    const Sum k6 = Sum(kernel[6]), k7 = Sum(kernel[7]), k8 = Sum(kernel[8]);
+    for (int32_t i = begin; i < end; ++i) {
+        sums[i] = Sum(k0 * up[i - 3] + k1 * up[i] + k2 * up[i + 3] + k3 * mid[i - 3] + k4 * mid[i] + k5 * mid[i + 3] +
+                      k6 * down[i - 3] + k7 * down[i] + k8 * down[i + 3]);
     }
+}
+
+// Turns channel sums into output bytes: divided toward zero, biased, clamped. Kernels whose sums span
+// a modest range use a table of every possible result; others divide.
+class SumToByte {
+public:
+    SumToByte(const ConvolutionKernel& kernel, int32_t divisor, int32_t bias) : m_divisor(divisor), m_bias(bias) {
+        for (int16_t k : kernel) {
+            (k < 0 ? m_min : m_max) += 255 * int32_t{k};
+        }
+        if (m_max - m_min < kMaxTable) {
+            m_table.resize(std::size_t(m_max - m_min + 1));
+            for (int32_t sum = m_min; sum <= m_max; ++sum) {
+                m_table[std::size_t(sum - m_min)] = ClampByte(sum / divisor + bias);
+            }
+        }
+    }
+    bool fitsInt16() const { return m_min >= -32768 && m_max <= 32767; }
+    uint8_t operator()(int32_t sum) const {
+        return m_table.empty() ? ClampByte(sum / m_divisor + m_bias) : m_table[std::size_t(sum - m_min)];
+    }
+    template <typename Sum>
+    void convert(const Sum* __restrict sums, int32_t begin, int32_t end, uint8_t* __restrict out) const {
+        if (m_table.empty()) {
+            for (int32_t i = begin; i < end; ++i) {
+                out[i] = ClampByte(sums[i] / m_divisor + m_bias);
+            }
+            return;
+        }
+        const uint8_t* table = m_table.data() - m_min;
+        for (int32_t i = begin; i < end; ++i) {
+            out[i] = table[sums[i]];
+        }
+    }
+
+private:
+    static constexpr int32_t kMaxTable = 1 << 18;
+    int32_t m_divisor;
+    int32_t m_bias;
+    int32_t m_min = 0;
+    int32_t m_max = 0;
+    std::vector<uint8_t> m_table;
 };
+
+template <typename Sum>
+void Convolve(const std::vector<const uint8_t*>& rows, WorkBitmap& destination, int32_t width,
+              const ConvolutionKernel& kernel, const SumToByte& toByte, std::vector<int32_t>& scratch) {
+    const int32_t height = int32_t(rows.size());
+    Sum* sums = reinterpret_cast<Sum*>(scratch.data());
+    const int32_t end = 3 * (width - 1);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* up = rows[std::max(y - 1, 0)];
+        const uint8_t* mid = rows[y];
+        const uint8_t* down = rows[std::min(y + 1, height - 1)];
+        uint8_t* out = destination.scanLine(y);
+        // The first and last columns, whose missing neighbours repeat the border.
+        auto edgePixel = [&](int32_t x) {
+            const int32_t l = 3 * std::max(x - 1, 0);
+            const int32_t c = 3 * x;
+            const int32_t r = 3 * std::min(x + 1, width - 1);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int32_t sum = kernel[0] * up[l + ch] + kernel[1] * up[c + ch] + kernel[2] * up[r + ch] +
+                                    kernel[3] * mid[l + ch] + kernel[4] * mid[c + ch] + kernel[5] * mid[r + ch] +
+                                    kernel[6] * down[l + ch] + kernel[7] * down[c + ch] + kernel[8] * down[r + ch];
+                out[c + ch] = toByte(sum);
+            }
+        };
+        edgePixel(0);
+        if (end > 3) {
+            RowSums<Sum>(up, mid, down, kernel, 3, end, sums);
+            toByte.convert(sums, 3, end, out);
+        }
+        if (width > 1) {
+            edgePixel(width - 1);
+        }
+    }
+}
 
 } // namespace
 
@@ -37,7 +114,9 @@ BitmapHandle ApplyConvolution3x3(BitmapHandle handle, ConvolutionKernel kernel, 
     PrepareEffectTarget(source, destination);
     const int32_t height = source.height();
     const int32_t width = source.width();
-    std::vector<const uint8_t*> rows(static_cast<std::size_t>(height)); // failures here reach the caller
+    // Allocated before failures are caught: a failure here reaches the caller.
+    std::vector<const uint8_t*> rows(static_cast<std::size_t>(height));
+    std::vector<int32_t> scratch(3 * static_cast<std::size_t>(width)); // one row of sums
     try {
         for (int32_t y = 0; y < height; ++y) {
             rows[y] = source.scanLine(y);
@@ -45,38 +124,11 @@ BitmapHandle ApplyConvolution3x3(BitmapHandle handle, ConvolutionKernel kernel, 
         if (divisor == 0) {
             throw DivisionByZero();
         }
-        const Divider divide{1.0 / divisor, bias};
-        const int32_t k0 = kernel[0], k1 = kernel[1], k2 = kernel[2];
-        const int32_t k3 = kernel[3], k4 = kernel[4], k5 = kernel[5];
-        const int32_t k6 = kernel[6], k7 = kernel[7], k8 = kernel[8];
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* up = rows[std::max(y - 1, 0)];
-            const uint8_t* mid = rows[y];
-            const uint8_t* down = rows[std::min(y + 1, height - 1)];
-            uint8_t* out = destination.scanLine(y);
-            // The first and last columns, whose missing neighbours repeat the border.
-            auto edgePixel = [&](int32_t x) {
-                const int32_t l = 3 * std::max(x - 1, 0);
-                const int32_t c = 3 * x;
-                const int32_t r = 3 * std::min(x + 1, width - 1);
-                for (int ch = 0; ch < 3; ++ch) {
-                    const int32_t sum = k0 * up[l + ch] + k1 * up[c + ch] + k2 * up[r + ch] + k3 * mid[l + ch] +
-                                        k4 * mid[c + ch] + k5 * mid[r + ch] + k6 * down[l + ch] + k7 * down[c + ch] +
-                                        k8 * down[r + ch];
-                    out[c + ch] = divide(sum);
-                }
-            };
-            edgePixel(0);
-            // Inside the row every byte has both neighbours 3 bytes away: one flat loop over bytes.
-            const int32_t end = 3 * (width - 1);
-            for (int32_t i = 3; i < end; ++i) {
-                const int32_t sum = k0 * up[i - 3] + k1 * up[i] + k2 * up[i + 3] + k3 * mid[i - 3] + k4 * mid[i] +
-                                    k5 * mid[i + 3] + k6 * down[i - 3] + k7 * down[i] + k8 * down[i + 3];
-                out[i] = divide(sum);
-            }
-            if (width > 1) {
-                edgePixel(width - 1);
-            }
+        const SumToByte toByte(kernel, divisor, bias);
+        if (toByte.fitsInt16()) {
+            Convolve<int16_t>(rows, destination, width, kernel, toByte, scratch);
+        } else {
+            Convolve<int32_t>(rows, destination, width, kernel, toByte, scratch);
         }
         return destination.Detach();
     } catch (const std::exception&) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "PixelMemory.h"
 #include "lumivane/Error.h"
 
 namespace lumivane {
@@ -16,22 +18,36 @@ namespace {
 std::atomic<std::size_t> g_liveImages{0};
 thread_local int64_t t_scanLinesAllowed = -1; // negative: no fault armed
 
-struct FreeDeleter {
-    void operator()(uint8_t* p) const noexcept { std::free(p); }
-};
-using PixelBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
+// Zero-filled pixel storage that knows its size (the backend needs it to release the block).
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    explicit PixelBuffer(std::size_t bytes) : m_bytes(bytes) {
+        if (bytes != 0) {
+            m_data = static_cast<uint8_t*>(detail::AllocatePixelMemory(bytes));
+            if (m_data == nullptr) {
+                throw std::bad_alloc();
+            }
+        }
+    }
+    ~PixelBuffer() { detail::FreePixelMemory(m_data, m_bytes); }
+    PixelBuffer(PixelBuffer&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_bytes(std::exchange(other.m_bytes, 0)) {}
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept {
+        if (this != &other) {
+            detail::FreePixelMemory(m_data, m_bytes);
+            m_data = std::exchange(other.m_data, nullptr);
+            m_bytes = std::exchange(other.m_bytes, 0);
+        }
+        return *this;
+    }
+    uint8_t* get() const { return m_data; }
+    explicit operator bool() const { return m_data != nullptr; }
 
-// Zero-filled storage; large blocks come straight from the system already zero, so this costs no pass.
-PixelBuffer AllocatePixels(std::size_t bytes) {
-    if (bytes == 0) {
-        return PixelBuffer();
-    }
-    auto* p = static_cast<uint8_t*>(std::calloc(bytes, 1));
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    return PixelBuffer(p);
-}
+private:
+    uint8_t* m_data = nullptr;
+    std::size_t m_bytes = 0;
+};
 
 // A channel of a 16/32-bit pixel scaled to 0..255.
 struct MaskChannel {
@@ -149,7 +165,7 @@ std::unique_ptr<BitmapImage> MakeImage(PixelFormat format, int32_t width, int32_
         throw std::bad_alloc();
     }
     image->masks = DefaultMasks(format);
-    image->bits = AllocatePixels(std::size_t(image->stride) * std::size_t(height));
+    image->bits = PixelBuffer(std::size_t(image->stride) * std::size_t(height));
     return image;
 }
 

@@ -110,6 +110,58 @@ TEST(PixelEffectsTest, WholeImagesAgreeWithThePixelRule) {
     }
 }
 
+TEST(PixelEffectsTest, GrayEffectsAreExactForEveryColour) {
+    // Every colour once (and a few twice), in rows whose width is no multiple of any block size.
+    constexpr int32_t kWidth = 4000;
+    constexpr int32_t kHeight = (16777216 + kWidth - 1) / kWidth;
+    auto colourAt = [](int32_t x, int32_t y) { return uint32_t(y * kWidth + x) & 0xFFFFFF; };
+    const struct {
+        const char* name;
+        Effect effect;
+        std::function<Bgr(uint8_t)> bytes;
+    } cases[] = {
+        {"grayscale", ApplyGrayscale,
+         [](uint8_t v) {
+             return Bgr{v, v, v};
+         }},
+        {"sepia", ApplySepia,
+         [](uint8_t v) {
+             return Bgr{ClampByte(v - 30), v, ClampByte(v + 30)};
+         }},
+        {"ocean blue", ApplyOceanBlue,
+         [](uint8_t v) {
+             return Bgr{255, v, v};
+         }},
+    };
+    for (const auto& c : cases) {
+        WorkBitmap input;
+        input.create(PixelFormat::pf24bit, kWidth, kHeight);
+        for (int32_t y = 0; y < kHeight; ++y) {
+            uint8_t* row = input.scanLine(y);
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const uint32_t colour = colourAt(x, y);
+                row[3 * x] = uint8_t(colour);
+                row[3 * x + 1] = uint8_t(colour >> 8);
+                row[3 * x + 2] = uint8_t(colour >> 16);
+            }
+        }
+        WorkBitmap output;
+        output.Attach(c.effect(input.Detach()));
+        long mismatches = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            const uint8_t* row = output.scanLine(y);
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const uint32_t colour = colourAt(x, y);
+                const Bgr expected = c.bytes(GrayValue(uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)));
+                if (Bgr{row[3 * x], row[3 * x + 1], row[3 * x + 2]} != expected && ++mismatches <= 3) {
+                    ADD_FAILURE() << c.name << ": colour " << std::hex << colour;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << c.name;
+    }
+}
+
 TEST(PixelEffectsTest, NegativeTwiceGivesTheInputBack) {
     BitmapHandle input = test::RandomImage(9, 4, 7);
     const auto before = test::Pixels(input);
