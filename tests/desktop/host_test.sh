@@ -24,8 +24,11 @@ done
 if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-# Leaks inside Qt and the web engine at exit are not ours to report.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Under the sanitizers: leaks inside Qt and the web engine at exit are not ours to report; the
+# web engine's own Chromium frees an object with a mismatched sized delete when a view is hidden
+# (WebContentsAdapter::discard); libfaketime is preloaded before the sanitizer runtime in the
+# clock case.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:new_delete_type_mismatch=0:verify_asan_link_order=0"
 export LUMIVANE_TEST_TAG="desktop-$CASE-$$"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/lumivane-desktop-test.XXXXXX")
 export XDG_CONFIG_HOME=$WORK/config
