@@ -366,6 +366,32 @@ case_setting_starts_and_follows() {
     expect_pixel 320 240 '#FFFF00' 30 "the page applied again"
 }
 
+case_page_from_apply() {
+    # The whole way: lumivane-cli apply writes the real page and installs it, which starts the host.
+    local cli=$BIN/lumivane-cli
+    [ -x "$cli" ] || { echo "SKIP: lumivane-cli is not built"; exit 77; }
+    local dir=$WORK/app
+    mkdir -p "$dir"
+    solid_bmp '#00FF00' 200 100 "$dir/green.bmp"
+    {
+        printf '%s\n' "[Lumivane]" "intChkCount=1"
+        for i in 0 1 2 3; do printf '%s\n' "intSplitter.$i=$((i + 6))"; done
+        for n in 1 2 3 4 5; do
+            if [ $n = 1 ]; then
+                printf '%s\n' "chkPict.$n=1" "edtFName.$n=$dir/green.bmp"
+            else
+                printf '%s\n' "chkPict.$n=0" "edtFName.$n="
+            fi
+            printf '%s\n' "edtSizeX.$n=" "edtSizeY.$n=" "cmbPosition.$n=4" "cmbEffect.$n=0"
+        done
+        printf '%s\n' "pnlBGround=0x00FF0000"
+    } >"$dir/LumivaneSetting.ini"
+    timeout 60 "$cli" apply "$dir" --screen $W $H >"$WORK/apply.log" 2>&1 || fail "apply failed: $(cat "$WORK/apply.log")"
+    [ "$(cat "$SETTING")" = "$dir/data/Lumivane.htm" ] || fail "the page was not installed"
+    expect_pixel 320 240 '#00FF00' 60 "the picture of the applied page"
+    expect_pixel 10 10 '#0000FF' 5 "the background colour of the applied page"
+}
+
 # Not a test: the time from the host's start to its page on screen, and the memory of the host and
 # its web engine helpers (resident set and proportional set, summed) for a picture and a movie page.
 case_measure() {
