@@ -13,7 +13,7 @@ DATA=${LUMIVANE_TEST_DATA_DIR:-$(cd "$(dirname "$0")/../data" && pwd)}
 W=640
 H=480
 
-for tool in Xvfb openbox xdotool xprop xwininfo import convert display python3; do
+for tool in Xvfb openbox xdotool xprop import convert display; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIP: $tool is missing"
         exit 77
