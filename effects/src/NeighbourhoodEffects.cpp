@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Vectorize.h"
 #include "lumivane/EffectBass.h"
 #include "lumivane/Error.h"
 #include "lumivane/ImageEffects.h"
@@ -18,8 +19,9 @@ public:
 // Inside the row every byte has both neighbours 3 bytes away, so this is one flat loop that the
 // compiler vectorises; Sum is int16_t when the kernel's sums cannot leave its range.
 template <typename Sum>
-void RowSums(const uint8_t* __restrict up, const uint8_t* __restrict mid, const uint8_t* __restrict down,
-             const ConvolutionKernel& kernel, int32_t begin, int32_t end, Sum* __restrict sums) {
+LUMIVANE_PIXEL_LOOP void RowSums(const uint8_t* __restrict up, const uint8_t* __restrict mid,
+                                 const uint8_t* __restrict down, const ConvolutionKernel& kernel, int32_t begin,
+                                 int32_t end, Sum* __restrict sums) {
     const Sum k0 = Sum(kernel[0]), k1 = Sum(kernel[1]), k2 = Sum(kernel[2]);
     const Sum k3 = Sum(kernel[3]), k4 = Sum(kernel[4]), k5 = Sum(kernel[5]);
     const Sum k6 = Sum(kernel[6]), k7 = Sum(kernel[7]), k8 = Sum(kernel[8]);
@@ -29,13 +31,30 @@ void RowSums(const uint8_t* __restrict up, const uint8_t* __restrict mid, const 
     }
 }
 
-// Turns channel sums into output bytes: divided toward zero, biased, clamped. Kernels whose sums span
-// a modest range use a table of every possible result; others divide.
+// quotient = sum / divisor for sums 0..32767 as a multiplication: (sum * multiplier) >> (16 + shift),
+// which the compiler turns into 16-bit multiply-high instructions.
+LUMIVANE_PIXEL_LOOP
+void DivideRow(const int16_t* __restrict sums, int32_t begin, int32_t end, uint16_t multiplier, int shift,
+               uint16_t bias, uint8_t* __restrict out) {
+    for (int32_t i = begin; i < end; ++i) {
+        const uint16_t quotient = uint16_t((uint32_t(uint16_t(sums[i])) * multiplier) >> 16) >> shift;
+        const uint16_t value = uint16_t(quotient + bias);
+        out[i] = uint8_t(value > 255 ? 255 : value);
+    }
+}
+
+// Turns channel sums into output bytes: divided toward zero, biased, clamped. Kernels whose sums are
+// never negative and fit in 16 bits (the blur's) divide by a multiplication checked at set-up against
+// every possible sum; other kernels whose sums span a modest range use a table of every result; the
+// rest divide.
 class SumToByte {
 public:
     SumToByte(const ConvolutionKernel& kernel, int32_t divisor, int32_t bias) : m_divisor(divisor), m_bias(bias) {
         for (int16_t k : kernel) {
             (k < 0 ? m_min : m_max) += 255 * int32_t{k};
+        }
+        if (m_min == 0 && m_max <= 32767 && FindMultiplier(divisor)) {
+            return;
         }
         if (m_max - m_min < kMaxTable) {
             m_table.resize(std::size_t(m_max - m_min + 1));
@@ -48,8 +67,15 @@ public:
     uint8_t operator()(int32_t sum) const {
         return m_table.empty() ? ClampByte(sum / m_divisor + m_bias) : m_table[std::size_t(sum - m_min)];
     }
+
     template <typename Sum>
     void convert(const Sum* __restrict sums, int32_t begin, int32_t end, uint8_t* __restrict out) const {
+        if constexpr (sizeof(Sum) == 2) {
+            if (m_multiplier != 0) {
+                DivideRow(sums, begin, end, m_multiplier, m_shift, uint16_t(m_bias), out);
+                return;
+            }
+        }
         if (m_table.empty()) {
             for (int32_t i = begin; i < end; ++i) {
                 out[i] = ClampByte(sums[i] / m_divisor + m_bias);
@@ -63,11 +89,31 @@ public:
     }
 
 private:
+    bool FindMultiplier(int32_t divisor) {
+        for (int shift = 0; shift < 16; ++shift) {
+            const uint32_t multiplier = ((uint32_t{1} << (16 + shift)) + uint32_t(divisor) - 1) / uint32_t(divisor);
+            if (multiplier > 0xFFFF) {
+                break;
+            }
+            bool exact = true;
+            for (int32_t sum = 0; sum <= m_max && exact; ++sum) {
+                exact = ((uint32_t(sum) * multiplier) >> (16 + shift)) == uint32_t(sum / divisor);
+            }
+            if (exact) {
+                m_multiplier = uint16_t(multiplier);
+                m_shift = shift;
+                return true;
+            }
+        }
+        return false;
+    }
     static constexpr int32_t kMaxTable = 1 << 18;
     int32_t m_divisor;
     int32_t m_bias;
     int32_t m_min = 0;
     int32_t m_max = 0;
+    uint16_t m_multiplier = 0; // 0: no multiplier found
+    int m_shift = 0;
     std::vector<uint8_t> m_table;
 };
 
@@ -173,31 +219,53 @@ BitmapHandle ApplyJaggedMosaic(BitmapHandle handle) {
     }
 }
 
+namespace {
+
+constexpr int32_t kEmbossRun = 512; // pixels per run: the brightness values of a run fit on the stack
+
+// Brightness of each pixel: (blue + green + red) / 3, rounded down.
+LUMIVANE_PIXEL_LOOP
+void Brightness(const uint8_t* __restrict in, int16_t* __restrict brightness, int32_t count) {
+    for (int32_t x = 0; x < count; ++x) {
+        brightness[x] = int16_t((in[3 * x] + in[3 * x + 1] + in[3 * x + 2]) / 3);
+    }
+}
+
+// Gray 128 + (neighbour - pixel), limited to 0..255, in all three bytes.
+LUMIVANE_PIXEL_LOOP
+void Relief(const int16_t* __restrict pixel, const int16_t* __restrict neighbour, uint8_t* __restrict out,
+            int32_t count) {
+    for (int32_t x = 0; x < count; ++x) {
+        const int v = std::clamp(neighbour[x] - pixel[x] + 128, 0, 255);
+        out[3 * x] = uint8_t(v);
+        out[3 * x + 1] = uint8_t(v);
+        out[3 * x + 2] = uint8_t(v);
+    }
+}
+
+} // namespace
+
 BitmapHandle ApplyEmboss(BitmapHandle handle) {
     return RunEffectFrame(std::move(handle), [](WorkBitmap& source, WorkBitmap& destination) {
         const int32_t height = source.height();
         const int32_t width = source.width();
-        auto relief = [](const uint8_t* pixel, const uint8_t* neighbour) {
-            const int32_t a = (pixel[0] + pixel[1] + pixel[2]) / 3;
-            const int32_t b = (neighbour[0] + neighbour[1] + neighbour[2]) / 3;
-            return ClampByte(b - a + 128);
-        };
+        int16_t pixel[kEmbossRun];
+        int16_t neighbour[kEmbossRun];
         for (int32_t y = 0; y < height; ++y) {
             const uint8_t* current = source.scanLine(y);
             const uint8_t* next = source.scanLine(std::min(y + 1, height - 1));
             uint8_t* out = destination.scanLine(y);
-            for (int32_t x = 0; x + 1 < width; ++x) {
-                const uint8_t v = relief(current + 3 * x, next + 3 * x + 3);
-                out[3 * x] = v;
-                out[3 * x + 1] = v;
-                out[3 * x + 2] = v;
-            }
-            if (width > 0) {
-                const int32_t x = width - 1;
-                const uint8_t v = relief(current + 3 * x, next + 3 * x);
-                out[3 * x] = v;
-                out[3 * x + 1] = v;
-                out[3 * x + 2] = v;
+            for (int32_t start = 0; start < width; start += kEmbossRun) {
+                const int32_t count = std::min(kEmbossRun, width - start);
+                Brightness(current + 3 * start, pixel, count);
+                // The neighbours are the next row's columns start + 1 .. start + count; past the last
+                // column the last column itself.
+                const int32_t inside = std::min(count, width - 1 - start);
+                Brightness(next + 3 * (start + 1), neighbour, inside);
+                if (inside < count) {
+                    Brightness(next + 3 * (width - 1), neighbour + count - 1, 1);
+                }
+                Relief(pixel, neighbour, out + 3 * start, count);
             }
         }
     });

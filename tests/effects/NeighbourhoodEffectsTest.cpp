@@ -209,5 +209,23 @@ TEST(EmbossTest, Cases) {
     EXPECT_EQ(edges[0][1], Gray(138));
 }
 
+TEST(EmbossTest, AgreesWithTheRuleOnWideImages) {
+    // Rows wider than the blocks the effect works in, so block edges fall inside rows.
+    BitmapHandle input = test::RandomImage(1100, 4, 21);
+    const Grid in = test::Pixels(input);
+    const Grid out = Emboss(in);
+    const int h = int(in.size());
+    const int w = int(in[0].size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Bgr& p = in[y][x];
+            const Bgr& n = in[std::min(y + 1, h - 1)][std::min(x + 1, w - 1)];
+            const int a = (p.b + p.g + p.r) / 3;
+            const int b = (n.b + n.g + n.r) / 3;
+            ASSERT_EQ(out[y][x], Gray(ClampByte(b - a + 128))) << x << "," << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace lumivane
