@@ -162,8 +162,7 @@ const Case kCases[] = {
      kNewHour},
     // Summer time ends at 1:00 UTC on 2026-10-25: 2:59:59 CEST is followed by 2:00 CET, the same hour
     // of the clock, so the band stays and nothing reloads.
-    {"SummerTimeEnds", "Europe/Berlin", Utc(2026, 10, 25, 0, 59, 59), {{Step::Load}, {Step::Advance, kSecond}},
-     kNone},
+    {"SummerTimeEnds", "Europe/Berlin", Utc(2026, 10, 25, 0, 59, 59), {{Step::Load}, {Step::Advance, kSecond}}, kNone},
     // A new time zone in force changes the local hour without any clock step.
     {"TimeZoneChanged",
      "UTC",
