@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Vectorize.h"
@@ -182,33 +183,69 @@ BitmapHandle ApplyConvolution3x3(BitmapHandle handle, ConvolutionKernel kernel, 
     }
 }
 
+// Paints, on one destination row, row offset k (1..5) of the bands of every cell of one cell row.
+void PaintBands(uint8_t* __restrict row, const uint8_t* __restrict anchors, int32_t k, int32_t width) {
+    const int32_t cells = width / 5;
+    int32_t j = 0;
+    // Bands that end inside the row: three whole pixels side by side.
+    for (; j < cells && 5 * j + k + 3 <= width - 1; ++j) {
+        const uint8_t* colour = anchors + 15 * j;
+        uint8_t band[9] = {colour[0], colour[1], colour[2], colour[0], colour[1],
+                           colour[2], colour[0], colour[1], colour[2]};
+        std::memcpy(row + 3 * (5 * j + k + 1), band, sizeof band);
+    }
+    // The rest fold onto the last column.
+    for (; j < cells; ++j) {
+        const uint8_t* colour = anchors + 15 * j;
+        for (int32_t l = 1; l <= 3; ++l) {
+            uint8_t* pixel = row + 3 * std::min(5 * j + k + l, width - 1);
+            pixel[0] = colour[0];
+            pixel[1] = colour[1];
+            pixel[2] = colour[2];
+        }
+    }
+}
+
 BitmapHandle ApplyJaggedMosaic(BitmapHandle handle) {
     WorkBitmap source;
     source.Attach(std::move(handle));
     if (source.width() < 6 || source.height() < 6) {
         return source.Detach();
     }
-    source.setPixelFormat(PixelFormat::pf24bit);
+    // The destination starts as the source's copy. It is made one row at a time, each row painted as
+    // soon as it is copied while it is still in the cache; the bands of different cells never share a
+    // pixel and take their colours from the source, so the order of painting changes nothing.
     WorkBitmap destination;
-    destination.assign(source);
+    PrepareEffectTarget(source, destination);
     const int32_t height = source.height();
     const int32_t width = source.width();
+    const int32_t cellRows = height / 5;
     std::vector<uint8_t*> rows(static_cast<std::size_t>(height)); // failures here reach the caller
     try {
         for (int32_t y = 0; y < height; ++y) {
             rows[y] = destination.scanLine(y);
         }
-        for (int32_t i = 0; i < height / 5; ++i) {
-            const uint8_t* anchors = source.scanLine(5 * i);
-            for (int32_t j = 0; j < width / 5; ++j) {
-                const uint8_t* colour = anchors + 15 * j;
+        int32_t anchorRow = -1;
+        const uint8_t* anchors = nullptr;
+        auto anchorsOf = [&](int32_t i) { // fetched once per cell row
+            if (anchorRow != i) {
+                anchors = source.scanLine(5 * i);
+                anchorRow = i;
+            }
+            return anchors;
+        };
+        for (int32_t y = 0; y < height; ++y) {
+            std::memcpy(rows[y], source.scanLine(y), 3 * std::size_t(width));
+            // Row y holds offset k = y - 5i of cell row i = (y - 1) / 5 ...
+            const int32_t i = (y - 1) / 5;
+            if (y >= 1 && i < cellRows) {
+                PaintBands(rows[y], anchorsOf(i), y - 5 * i, width);
+            }
+            // ... and the last row also the offsets of the last cell row that fold onto it.
+            if (y == height - 1) {
                 for (int32_t k = 1; k <= 5; ++k) {
-                    uint8_t* row = rows[std::min(5 * i + k, height - 1)];
-                    for (int32_t l = 1; l <= 3; ++l) {
-                        uint8_t* pixel = row + 3 * std::min(5 * j + k + l, width - 1);
-                        pixel[0] = colour[0];
-                        pixel[1] = colour[1];
-                        pixel[2] = colour[2];
+                    if (5 * (cellRows - 1) + k > height - 1) {
+                        PaintBands(rows[y], anchorsOf(cellRows - 1), k, width);
                     }
                 }
             }
