@@ -12,8 +12,9 @@ namespace lumivane {
 // v2-v5 info header; 1, 4, 8, 16, 24 or 32 bits; BI_RGB, BI_BITFIELDS, BI_RLE4, BI_RLE8; bottom-up
 // or top-down) into bitmap, replacing its image. The bitmap keeps the file's pixel format, palette and
 // channel masks (RLE images become plain 4/8-bit images). Anything invalid, truncated or larger than
-// limits.maxPixels throws "ビットマップイメージが不正です"; nothing is allocated before the sizes are
-// checked against the bytes present.
+// limits.maxPixels (at most 2^28) throws "ビットマップイメージが不正です". Every size is checked against the
+// bytes present before anything is allocated; run-length encoded images, whose commands may leave
+// pixels unset, are bounded by the pixel limit alone.
 void DecodeBmp(WorkBitmap& bitmap, const uint8_t* data, std::size_t size, const DecodeLimits& limits = {});
 
 // Loads the BMP file at path; "ファイル %s は開けません" when it cannot be opened.

@@ -11,7 +11,8 @@ namespace lumivane {
 // Decodes JPEG bytes through libjpeg into bitmap as a 24-bit image at full size, in the best-quality
 // mode (JDCT_ISLOW, fancy upsampling, block smoothing as the library sets it); grayscale images are
 // expanded to 24 bits. Codec failures throw "JPEG エラー #%d" with libjpeg's message number; an image
-// of more than limits.maxPixels pixels throws it with JERR_IMAGE_TOO_BIG's number. Warnings (such as
+// of more than limits.maxPixels pixels (at most 2^28, as for BMP) throws it with JERR_IMAGE_TOO_BIG's
+// number before anything is allocated. Warnings (such as
 // a truncated file) are not errors: the library fills what is missing.
 void DecodeJpeg(WorkBitmap& bitmap, const uint8_t* data, std::size_t size, const DecodeLimits& limits = {});
 
