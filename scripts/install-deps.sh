@@ -13,7 +13,7 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-webengine-dev libgl-dev
     fonts-ipafont-gothic
-    xvfb xauth openbox xdotool x11-utils imagemagick faketime
+    xvfb xauth openbox xdotool x11-utils imagemagick faketime tzdata
     clang libclang-rt-14-dev
 )
 

@@ -224,7 +224,30 @@ bool DesktopHostRunning(const std::string& display) {
     return held;
 }
 
-void SetDesktopBackground(const std::string& path) {
+namespace {
+
+// Number of UTF-16 code units the UTF-8 text needs; a malformed byte counts as one unit.
+std::size_t Utf16Length(const std::string& text) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        if (i + len > text.size()) {
+            len = 1;
+        }
+        units += len == 4 ? 2 : 1;
+        i += len;
+    }
+    return units;
+}
+
+} // namespace
+
+void SetDesktopBackground(const std::string& requested) {
+    // The background setting holds at most 259 UTF-16 units, as on Windows; a longer path does not
+    // fit and clears the setting instead.
+    constexpr std::size_t kMaxUnits = 259;
+    const std::string path = Utf16Length(requested) > kMaxUnits ? std::string() : requested;
     ReplaceFile(DesktopSettingPath(), path);
     if (path.empty()) {
         // A host started at login would only stay hidden; a failure to remove the entry is harmless.

@@ -60,6 +60,30 @@ protected:
     std::map<std::string, std::optional<std::string>> m_saved;
 };
 
+TEST_F(DesktopTest, PathLongerThan259Utf16UnitsClearsTheSetting) {
+    struct Case {
+        std::string path;
+        std::string stored;
+    };
+    const std::string ascii259 = "/" + std::string(254, 'a') + ".htm";       // 259 units
+    std::string wide = "/";
+    for (int i = 0; i < 254; ++i) {
+        wide += "壁"; // three bytes, one unit
+    }
+    wide += ".htm";
+    const Case cases[] = {
+        {ascii259, ascii259},
+        {ascii259 + "x", ""},
+        {wide, wide},
+        {"/\xF0\x9F\x8C\x85" + ascii259.substr(2), ""}, // a character outside the BMP takes two units
+    };
+    for (const Case& c : cases) {
+        SetDesktopBackground("/before.htm");
+        SetDesktopBackground(c.path);
+        EXPECT_EQ(CurrentDesktopBackground(), c.stored) << c.path.size();
+    }
+}
+
 TEST_F(DesktopTest, SettingIsStoredAndReadBack) {
     EXPECT_EQ(CurrentDesktopBackground(), "") << "never set";
     const std::string paths[] = {
