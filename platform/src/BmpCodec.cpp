@@ -298,7 +298,7 @@ void DecodeBmp(WorkBitmap& bitmap, const uint8_t* data, std::size_t size, const 
 
 void LoadBitmapFromFile(WorkBitmap& bitmap, const std::string& path) {
     const detail::FileBytes bytes = detail::ReadImageFile(path);
-    DecodeBmp(bitmap, bytes.data.get(), bytes.size);
+    DecodeBmp(bitmap, bytes.data(), bytes.size);
 }
 
 namespace {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <system_error>
+#include <utility>
 
+#include "PixelMemory.h"
 #include "lumivane/Error.h"
 
 namespace lumivane::detail {
@@ -18,6 +21,21 @@ FilePtr OpenImageFile(const std::string& path) {
     return file;
 }
 
+FileBytes::FileBytes(std::size_t capacity) : m_capacity(capacity) {
+    m_data = static_cast<uint8_t*>(AllocatePixelMemory(capacity));
+    if (m_data == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+FileBytes::~FileBytes() {
+    FreePixelMemory(m_data, m_capacity);
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : size(std::exchange(other.size, 0)), m_data(std::exchange(other.m_data, nullptr)),
+      m_capacity(std::exchange(other.m_capacity, 0)) {}
+
 FileBytes ReadImageFile(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
@@ -28,10 +46,9 @@ FileBytes ReadImageFile(const std::string& path) {
     if (error || expected > std::uintmax_t(PTRDIFF_MAX)) {
         throw Error(FormatText("ファイル %s は開けません", path));
     }
-    // Read straight into storage of the file's size, left uninitialised: one copy of the file, one pass.
-    FileBytes bytes;
-    bytes.data.reset(new uint8_t[expected == 0 ? 1 : expected]);
-    bytes.size = std::fread(bytes.data.get(), 1, expected, file.get());
+    // Read straight into storage of the file's size: one copy of the file, one pass.
+    FileBytes bytes(static_cast<std::size_t>(expected));
+    bytes.size = std::fread(bytes.data(), 1, static_cast<std::size_t>(expected), file.get());
     if (std::ferror(file.get())) {
         throw Error(FormatText("ファイル %s は開けません", path));
     }

@@ -19,9 +19,21 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Opens path for reading; throws "ファイル %s は開けません" when it cannot be opened.
 FilePtr OpenImageFile(const std::string& path);
 
-struct FileBytes {
-    std::unique_ptr<uint8_t[]> data;
+// A file's bytes, in pixel storage (large files come in large pages, like decoded images).
+class FileBytes {
+public:
+    explicit FileBytes(std::size_t capacity);
+    ~FileBytes();
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    FileBytes& operator=(FileBytes&&) = delete;
+    uint8_t* data() const { return m_data; }
     std::size_t size = 0;
+
+private:
+    uint8_t* m_data = nullptr;
+    std::size_t m_capacity = 0;
 };
 
 // The content of the regular file at path; throws "ファイル %s は開けません" when it cannot be opened or read.
