@@ -24,6 +24,8 @@ std::string WallpaperPagePath(const PathRules& rules, const std::string& executa
 std::string SlotCopyPath(const PathRules& rules, const std::string& executableFolder, int slot,
                          const std::string& fileName);
 
+// The alignment texts of a position 0..8, single quotes included; "''" (an empty script string) for
+// any other position, which only a hand-edited settings file can give.
 std::string GetAlign(int32_t position);
 std::string GetVAlign(int32_t position);
 std::string CheckFileType(const PathRules& rules, const std::string& fileName);
