@@ -123,7 +123,7 @@ private:
 };
 
 std::string TForm1::DefaultExecutableFolder() {
-    return ExecutableFolder();
+    return ProgramFolder();
 }
 
 TForm1::TForm1(std::string executableFolder, TForm1Hooks hooks, QWidget* parent)

@@ -48,4 +48,10 @@ private:
 std::string ExecutablePath();
 std::string ExecutableFolder();
 
+// The folder that holds the program's own files (settings, copied-file list, data folder), with the
+// trailing separator: the executable's folder when it can be written to, as for a copy unpacked or
+// built in the user's own folder; otherwise, for a system-wide install, the per-user folder
+// ${XDG_DATA_HOME:-$HOME/.local/share}/lumivane/, created when missing.
+std::string ProgramFolder();
+
 } // namespace lumivane
