@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "Commands.h"
@@ -81,7 +82,9 @@ int RunApply(const std::vector<std::string>& args) {
         return 2;
     }
 
-    const std::string folder = AsProgramFolder(dir);
+    // The copies' paths and the installed page must still name the right files from any working
+    // folder, so a relative DIR is taken from the current one.
+    const std::string folder = AsProgramFolder(std::filesystem::absolute(dir).string());
     IniTavoEnvironment env = IniTavoEnvironment::Native();
     env.executablePath = folder + "lumivane";
     BuildContext context{&PathRules::Native(), folder};

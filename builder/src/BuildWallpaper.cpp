@@ -73,8 +73,7 @@ void RemovePreviousCopies(const BuildContext& context, TIniTavo& list, BuildHost
 }
 
 // False when the build ended at a missing file.
-bool CopySlotFiles(const WallpaperSettings& settings, const BuildContext& context, TIniTavo& list,
-                   BuildHost& host) {
+bool CopySlotFiles(const WallpaperSettings& settings, const BuildContext& context, TIniTavo& list, BuildHost& host) {
     host.setStatusText(kCopyingText, true);
     int32_t copied = 0;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -89,8 +88,7 @@ bool CopySlotFiles(const WallpaperSettings& settings, const BuildContext& contex
             return false;
         }
         ++copied;
-        const std::string destination =
-            SlotCopyPath(*context.rules, context.executableFolder, slot, entry.fileName);
+        const std::string destination = SlotCopyPath(*context.rules, context.executableFolder, slot, entry.fileName);
         try {
             CopyFileReplacing(entry.fileName, destination,
                               [&host](uint64_t done, uint64_t total) { return host.copyProgress(done, total); });

@@ -126,8 +126,8 @@ TEST_F(BuildWallpaperTest, MissingFileStopsAfterCopyingTheSlotsBeforeIt) {
     EXPECT_EQ(dir.read("data/[2]b.png"), "png-b");
     EXPECT_FALSE(fs::exists(Data("Lumivane.htm")));
     // The entries of the new copies are written, but Count still holds the previous build's value.
-    EXPECT_EQ(FilesIni(), "[Files]\r\nCount=1\r\nFile1=\"" + Data("[1]a.png") + "\"\r\nFile2=\"" +
-                              Data("[2]b.png") + "\"\r\n");
+    EXPECT_EQ(FilesIni(),
+              "[Files]\r\nCount=1\r\nFile1=\"" + Data("[1]a.png") + "\"\r\nFile2=\"" + Data("[2]b.png") + "\"\r\n");
 
     // The next build deletes only what Count covers: slot 2's copy stays and is replaced.
     sources.write("c.png", "png-c");
@@ -142,7 +142,8 @@ TEST_F(BuildWallpaperTest, AFolderIsNoFile) {
     fs::create_directory(sources.path() / "folder.jpg");
     Enable(2, sources.file("folder.jpg"));
     EXPECT_EQ(Build(), "");
-    EXPECT_EQ(host.events[host.events.size() - 3], "status エラー：画像２(" + sources.file("folder.jpg") + ")が存在しません");
+    EXPECT_EQ(host.events[host.events.size() - 3],
+              "status エラー：画像２(" + sources.file("folder.jpg") + ")が存在しません");
 }
 
 TEST_F(BuildWallpaperTest, CountDecidesWhichListedCopiesAreDeleted) {
@@ -174,8 +175,8 @@ TEST_F(BuildWallpaperTest, OnlyFilesDirectlyInTheDataFolderAreEverDeleted) {
     dir.write("data/sub/deep.txt", "deep");
     dir.write("data/[1]old.gif", "old");
     const std::vector<std::string> listed = {
-        sources.file("keep.txt"), dir.file("beside.txt"), Data("sub/deep.txt"), Data("../beside.txt"),
-        Data("sub"),              "",                     "relative.txt",       Data("[1]old.gif"),
+        sources.file("keep.txt"), dir.file("beside.txt"), Data("sub/deep.txt"), Data("../beside.txt"), Data("sub"), "",
+        "relative.txt",           Data("[1]old.gif"),
     };
     std::string ini = "[Files]\r\nCount=" + std::to_string(listed.size()) + "\r\n";
     for (std::size_t k = 0; k < listed.size(); ++k) {
@@ -284,8 +285,8 @@ TEST_F(BuildWallpaperTest, OnlyTheFourBitmapAndJpegSpellingsAreProcessed) {
         bool processed;
     };
     const Case cases[] = {
-        {"scan.bmp", &bmp, true},     {"scan.BMP", &bmp, true},    {"photo.jpg", &jpeg, true},
-        {"photo.JPG", &jpeg, true},   {"photo.jpeg", &jpeg, false}, {"photo.Jpg", &jpeg, false},
+        {"scan.bmp", &bmp, true},   {"scan.BMP", &bmp, true},     {"photo.jpg", &jpeg, true},
+        {"photo.JPG", &jpeg, true}, {"photo.jpeg", &jpeg, false}, {"photo.Jpg", &jpeg, false},
         {"scan.Bmp", &bmp, false},
     };
     for (const Case& c : cases) {

@@ -45,6 +45,19 @@ TEST_F(ApplyCommandTest, PrintsEachStatusLineAndSucceeds) {
     EXPECT_FALSE(std::filesystem::exists(config.path() / "lumivane")) << "--no-install installs nothing";
 }
 
+TEST_F(ApplyCommandTest, RelativeFolderIsTakenFromTheWorkingFolder) {
+    dir.write("app/pics/a.gif", "GIF89a");
+    dir.write("app/LumivaneSetting.ini",
+              "[Lumivane]\r\nchkPict.1=1\r\nedtFName.1=" + dir.file("app/pics/a.gif") + "\r\n");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    auto result = RunProcess(BuiltProgram("lumivane-cli"), {"apply", "app", "--no-install"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(dir.read("app/Files.ini").find("File1=\"" + dir.folder() + "app/data/[1]a.gif\""), std::string::npos)
+        << dir.read("app/Files.ini");
+}
+
 TEST_F(ApplyCommandTest, UserErrorsExitWithOneAndTheirStatusLast) {
     auto nothing = Apply();
     EXPECT_EQ(nothing.exitCode, 1);
