@@ -41,9 +41,9 @@ struct GrayscaleBytes {
     static uint8_t red(uint8_t g) { return g; }
 };
 struct SepiaBytes { // blue g - 30 and red g + 30, each clamped to a byte
-    static uint8_t blue(uint8_t g) { return uint8_t(g > 30 ? g - 30 : 0); }
+    static uint8_t blue(uint8_t g) { return uint8_t(g - std::min<uint8_t>(g, 30)); }
     static uint8_t green(uint8_t g) { return g; }
-    static uint8_t red(uint8_t g) { return uint8_t(g < 225 ? g + 30 : 255); }
+    static uint8_t red(uint8_t g) { return uint8_t(g + std::min<uint8_t>(uint8_t(255 - g), 30)); }
 };
 struct OceanBlueBytes {
     static uint8_t blue(uint8_t) { return 255; }
