@@ -1,3 +1,5 @@
+#include <bit>
+
 #include "lumivane/EffectBass.h"
 
 namespace lumivane {
@@ -32,19 +34,7 @@ constexpr U128 ShiftRight(U128 a, int k) { // 0 <= k < 64
 }
 
 constexpr int BitLength(U128 a) {
-    int n = 128;
-    uint64_t top = a.hi != 0 ? a.hi : a.lo;
-    if (a.hi == 0) {
-        n = 64;
-    }
-    if (top == 0) {
-        return 0;
-    }
-    while ((top >> 63) == 0) {
-        top <<= 1;
-        --n;
-    }
-    return n;
+    return a.hi != 0 ? 128 - std::countl_zero(a.hi) : 64 - std::countl_zero(a.lo);
 }
 
 // Rounds to 64 significant bits, ties to even: the rounding of every x87 extended operation.

@@ -34,21 +34,50 @@ constexpr uint32_t kHalf = 1u << 23;
 constexpr uint32_t kMargin = 386;
 constexpr int32_t kRun = 512; // pixels per run: the gray values of one run fit in a small stack buffer
 
-// The output pixels of gray value g for grayscale, sepia and ocean blue.
+#if LUMIVANE_X86_AVX2
+// The same 16 bytes in both lanes.
+LUMIVANE_AVX2 inline __m256i BothLanes(const int8_t (&b)[16]) {
+    const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return _mm256_broadcastsi128_si256(lane);
+}
+
+// Constants at the blue or the red byte of each of the four pixels.
+constexpr int8_t kBlue30[16] = {30, 0, 0, 30, 0, 0, 30, 0, 0, 30, 0, 0, 0, 0, 0, 0};
+constexpr int8_t kRed30[16] = {0, 0, 30, 0, 0, 30, 0, 0, 30, 0, 0, 30, 0, 0, 0, 0};
+constexpr int8_t kBlue255[16] = {-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0, 0, 0, 0};
+#endif
+
+// The output pixels of gray value g for grayscale, sepia and ocean blue; with AVX2, also those of eight
+// pixels at a time from their gray bytes.
 struct GrayscaleBytes {
     static uint8_t blue(uint8_t g) { return g; }
     static uint8_t green(uint8_t g) { return g; }
     static uint8_t red(uint8_t g) { return g; }
+#if LUMIVANE_X86_AVX2
+    LUMIVANE_AVX2 static __m256i vector(__m256i gray) {
+        return gray;
+    }
+#endif
 };
 struct SepiaBytes { // blue g - 30 and red g + 30, each clamped to a byte
     static uint8_t blue(uint8_t g) { return uint8_t(g - std::min<uint8_t>(g, 30)); }
     static uint8_t green(uint8_t g) { return g; }
     static uint8_t red(uint8_t g) { return uint8_t(g + std::min<uint8_t>(uint8_t(255 - g), 30)); }
+#if LUMIVANE_X86_AVX2
+    LUMIVANE_AVX2 static __m256i vector(__m256i gray) {
+        return _mm256_adds_epu8(_mm256_subs_epu8(gray, BothLanes(kBlue30)), BothLanes(kRed30));
+    }
+#endif
 };
 struct OceanBlueBytes {
     static uint8_t blue(uint8_t) { return 255; }
     static uint8_t green(uint8_t g) { return g; }
     static uint8_t red(uint8_t g) { return g; }
+#if LUMIVANE_X86_AVX2
+    LUMIVANE_AVX2 static __m256i vector(__m256i gray) {
+        return _mm256_or_si256(gray, BothLanes(kBlue255));
+    }
+#endif
 };
 
 // Writes the output pixels from the estimated gray values and marks in unsure[x] the pixels too near
@@ -90,6 +119,110 @@ template <typename Bytes> void GrayRow(const uint8_t* __restrict in, uint8_t* __
     }
 }
 
+#if LUMIVANE_X86_AVX2
+// ---- AVX2 rows, chosen at run time ----
+//
+// Eight pixels per step: bytes 0..15 and 12..27 of the step's 24 go into the two 128-bit lanes, so
+// each lane holds four whole pixels in its bytes 0..11. Each lane is written back as 16 bytes, the
+// high lane 12 bytes after the low one: a step writes 4 bytes past its pixels, which the next step
+// or the row's tail writes again. Steps therefore run while 28 bytes remain; the tail is scalar.
+constexpr int32_t kAvx2Step = 8;
+constexpr int32_t kAvx2Reach = 10; // pixels that must remain for a step (28 bytes, rounded up)
+
+LUMIVANE_AVX2 inline __m256i LoadEightPixels(const uint8_t* p) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+}
+
+LUMIVANE_AVX2 inline void StoreEightPixels(uint8_t* p, __m256i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), _mm256_extracti128_si256(v, 1));
+}
+
+// Per-lane byte shuffles (-1 gives 0): one channel of each pixel into the low byte of its 32-bit lane,
+// and byte 3 (the gray value, above the fraction) of each 32-bit lane into its pixel's three bytes.
+constexpr int8_t kPickBlue[16] = {0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1};
+constexpr int8_t kPickGreen[16] = {1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1};
+constexpr int8_t kPickRed[16] = {2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1};
+constexpr int8_t kSpreadGray[16] = {3, 3, 3, 7, 7, 7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1};
+// Byte 0 of each pixel (its brightest channel, for two-level) into its three bytes.
+constexpr int8_t kSpreadFirst[16] = {0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, -1, -1, -1, -1};
+
+// The same estimate as EstimateRow; the few pixels near a half are redone exactly right after their step.
+template <typename Bytes>
+LUMIVANE_AVX2 void GrayRowAvx2(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t width) {
+    const __m256i pickBlue = BothLanes(kPickBlue);
+    const __m256i pickGreen = BothLanes(kPickGreen);
+    const __m256i pickRed = BothLanes(kPickRed);
+    const __m256i spread = BothLanes(kSpreadGray);
+    const __m256i blueUnits = _mm256_set1_epi32(int32_t(kBlueUnits));
+    const __m256i greenUnits = _mm256_set1_epi32(int32_t(kGreenUnits));
+    const __m256i redUnits = _mm256_set1_epi32(int32_t(kRedUnits));
+    const __m256i half = _mm256_set1_epi32(int32_t(kHalf));
+    const __m256i margin = _mm256_set1_epi32(int32_t(kMargin));
+    const __m256i fraction = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i twoMargins = _mm256_set1_epi32(int32_t(2 * kMargin));
+    int32_t x = 0;
+    for (; x + kAvx2Reach <= width; x += kAvx2Step) {
+        const __m256i pixels = LoadEightPixels(in + 3 * x);
+        const __m256i blue = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickBlue), blueUnits);
+        const __m256i green = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickGreen), greenUnits);
+        const __m256i red = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickRed), redUnits);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(blue, green), _mm256_add_epi32(red, half));
+        StoreEightPixels(out + 3 * x, Bytes::vector(_mm256_shuffle_epi8(sum, spread)));
+        // Near a half when [sum - margin, sum + margin] holds a multiple of 2^24 (sum < 2^32 - margin).
+        const __m256i above = _mm256_and_si256(_mm256_add_epi32(sum, margin), fraction);
+        const int near = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(twoMargins, above)));
+        if (near != 0) [[unlikely]] {
+            for (int32_t k = 0; k < kAvx2Step; ++k) {
+                if ((near >> k) & 1) {
+                    const uint8_t* p = in + 3 * (x + k);
+                    const uint8_t g = GrayValueExact(p[2], p[1], p[0]);
+                    uint8_t* q = out + 3 * (x + k);
+                    q[0] = Bytes::blue(g);
+                    q[1] = Bytes::green(g);
+                    q[2] = Bytes::red(g);
+                }
+            }
+        }
+    }
+    for (; x < width; ++x) {
+        const uint8_t g = GrayValue(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+        out[3 * x] = Bytes::blue(g);
+        out[3 * x + 1] = Bytes::green(g);
+        out[3 * x + 2] = Bytes::red(g);
+    }
+}
+
+// White when the brightest channel is at least least (1..255), black otherwise.
+LUMIVANE_AVX2 void TwoLevelRowAvx2(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t width,
+                                   int32_t least) {
+    const __m256i spread = BothLanes(kSpreadFirst);
+    const __m256i bound = _mm256_set1_epi8(static_cast<char>(least));
+    int32_t x = 0;
+    for (; x + kAvx2Reach <= width; x += kAvx2Step) {
+        const __m256i pixels = LoadEightPixels(in + 3 * x);
+        // Byte 3k of each lane: the largest of bytes 3k, 3k + 1 and 3k + 2, pixel k's channels.
+        const __m256i brightest =
+            _mm256_max_epu8(_mm256_max_epu8(pixels, _mm256_srli_si256(pixels, 1)), _mm256_srli_si256(pixels, 2));
+        const __m256i white = _mm256_cmpeq_epi8(_mm256_max_epu8(brightest, bound), brightest);
+        StoreEightPixels(out + 3 * x, _mm256_shuffle_epi8(white, spread));
+    }
+    for (; x < width; ++x) {
+        const int brightest = std::max(std::max(in[3 * x], in[3 * x + 1]), in[3 * x + 2]);
+        const uint8_t v = brightest >= least ? 255 : 0;
+        out[3 * x] = v;
+        out[3 * x + 1] = v;
+        out[3 * x + 2] = v;
+    }
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // White when the brightest channel is above limit (-1..255), black otherwise.
 LUMIVANE_PIXEL_LOOP
 void TwoLevelRow(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t width, int32_t limit) {
@@ -110,28 +243,41 @@ void NegativeRow(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t 
     }
 }
 
+// Each gray effect runs the AVX2 row where the processor has it, the portable one otherwise; both give
+// the same bytes.
+template <typename Bytes> BitmapHandle ApplyGrayEffect(BitmapHandle handle) {
+#if LUMIVANE_X86_AVX2
+    if (HasAvx2()) {
+        return ApplyPerPixel(std::move(handle), GrayRowAvx2<Bytes>);
+    }
+#endif
+    return ApplyPerPixel(std::move(handle), GrayRow<Bytes>);
+}
+
 } // namespace
 
 BitmapHandle ApplyGrayscale(BitmapHandle handle) {
-    return ApplyPerPixel(std::move(handle), [](const uint8_t* in, uint8_t* out, int32_t width) {
-        GrayRow<GrayscaleBytes>(in, out, width);
-    });
+    return ApplyGrayEffect<GrayscaleBytes>(std::move(handle));
 }
 
 BitmapHandle ApplySepia(BitmapHandle handle) {
-    return ApplyPerPixel(std::move(handle),
-                         [](const uint8_t* in, uint8_t* out, int32_t width) { GrayRow<SepiaBytes>(in, out, width); });
+    return ApplyGrayEffect<SepiaBytes>(std::move(handle));
 }
 
 BitmapHandle ApplyOceanBlue(BitmapHandle handle) {
-    return ApplyPerPixel(std::move(handle), [](const uint8_t* in, uint8_t* out, int32_t width) {
-        GrayRow<OceanBlueBytes>(in, out, width);
-    });
+    return ApplyGrayEffect<OceanBlueBytes>(std::move(handle));
 }
 
 BitmapHandle ApplyTwoLevel(BitmapHandle handle, int32_t threshold) {
     // Channels are 0..255: a threshold below 0 passes every pixel, one of 255 or more none.
     const int32_t limit = std::clamp<int32_t>(threshold, -1, 255);
+#if LUMIVANE_X86_AVX2
+    if (HasAvx2() && limit >= 0 && limit < 255) {
+        return ApplyPerPixel(std::move(handle), [limit](const uint8_t* in, uint8_t* out, int32_t width) {
+            TwoLevelRowAvx2(in, out, width, limit + 1);
+        });
+    }
+#endif
     return ApplyPerPixel(std::move(handle), [limit](const uint8_t* in, uint8_t* out, int32_t width) {
         TwoLevelRow(in, out, width, limit);
     });
