@@ -49,38 +49,20 @@ private:
 } // namespace
 
 int RunApply(const std::vector<std::string>& args) {
-    DisplayOptions display;
     bool install = true;
-    std::string dir;
-    for (std::size_t i = 0; i < args.size();) {
-        std::string error;
-        switch (TakeDisplayOption(args, i, display, error)) {
-        case OptionResult::Taken:
-            continue;
-        case OptionResult::Bad:
-            std::fprintf(stderr, "lumivane-cli apply: %s\n%s", error.c_str(), kApplyUsage);
-            return 2;
-        case OptionResult::NotMine:
-            break;
+    FolderCommand command;
+    const auto noInstall = [&install](const std::vector<std::string>& list, std::size_t i, std::string&) {
+        if (list[i] != "--no-install") {
+            return 0;
         }
-        if (args[i] == "--no-install") {
-            install = false;
-        } else if (dir.empty() && !args[i].empty() && args[i][0] != '-') {
-            dir = args[i];
-        } else {
-            std::fprintf(stderr, "lumivane-cli apply: unexpected argument '%s'\n%s", args[i].c_str(), kApplyUsage);
-            return 2;
-        }
-        ++i;
-    }
-    if (dir.empty()) {
-        std::fputs(kApplyUsage, stderr);
+        install = false;
+        return 1;
+    };
+    if (!ParseFolderCommand("apply", kApplyUsage, args, noInstall, command)) {
         return 2;
     }
-    if (!DirectoryExists(dir)) {
-        std::fprintf(stderr, "lumivane-cli apply: %s is not a folder\n", dir.c_str());
-        return 2;
-    }
+    const DisplayOptions& display = command.display;
+    const std::string& dir = command.dir;
 
     // The copies' paths and the installed page must still name the right files from any working
     // folder, so a relative DIR is taken from the current one.

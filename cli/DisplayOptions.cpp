@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+
+#include "lumivane/FileSystem.h"
 
 namespace lumivane::cli {
 
@@ -66,6 +69,41 @@ OptionResult TakeDisplayOption(const std::vector<std::string>& args, std::size_t
         return OptionResult::Taken;
     }
     return OptionResult::NotMine;
+}
+
+bool ParseFolderCommand(const std::string& command, const char* usage, const std::vector<std::string>& args,
+                        const OwnSwitch& ownSwitch, FolderCommand& result) {
+    const std::string prefix = "lumivane-cli " + command + ": ";
+    for (std::size_t i = 0; i < args.size();) {
+        std::string error;
+        const OptionResult display = TakeDisplayOption(args, i, result.display, error);
+        if (display == OptionResult::Taken) {
+            continue;
+        }
+        const int used = display == OptionResult::Bad ? -1 : ownSwitch(args, i, error);
+        if (used < 0) {
+            std::fprintf(stderr, "%s%s\n%s", prefix.c_str(), error.c_str(), usage);
+            return false;
+        }
+        if (used > 0) {
+            i += static_cast<std::size_t>(used);
+            continue;
+        }
+        if (!result.dir.empty() || args[i].empty() || args[i][0] == '-') {
+            std::fprintf(stderr, "%sunexpected argument '%s'\n%s", prefix.c_str(), args[i].c_str(), usage);
+            return false;
+        }
+        result.dir = args[i++];
+    }
+    if (result.dir.empty()) {
+        std::fputs(usage, stderr);
+        return false;
+    }
+    if (!DirectoryExists(result.dir)) {
+        std::fprintf(stderr, "%s%s is not a folder\n", prefix.c_str(), result.dir.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::string AsProgramFolder(const std::string& dir) {

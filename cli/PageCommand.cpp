@@ -35,47 +35,26 @@ std::string AsWindowsFolder(const std::string& folder) {
 } // namespace
 
 int RunPage(const std::vector<std::string>& args) {
-    DisplayOptions display;
-    std::string dir;
     std::string windowsFolder;
     bool windows = false;
-    for (std::size_t i = 0; i < args.size();) {
-        std::string error;
-        switch (TakeDisplayOption(args, i, display, error)) {
-        case OptionResult::Taken:
-            continue;
-        case OptionResult::Bad:
-            std::fprintf(stderr, "lumivane-cli page: %s\n%s", error.c_str(), kPageUsage);
-            return 2;
-        case OptionResult::NotMine:
-            break;
+    FolderCommand command;
+    const auto windowsSwitch = [&](const std::vector<std::string>& list, std::size_t i, std::string& error) {
+        if (list[i] != "--windows") {
+            return 0;
         }
-        if (args[i] == "--windows") {
-            if (windows || i + 1 >= args.size() || args[i + 1].empty()) {
-                std::fprintf(stderr, "lumivane-cli page: --windows needs one folder\n%s", kPageUsage);
-                return 2;
-            }
-            windows = true;
-            windowsFolder = AsWindowsFolder(args[i + 1]);
-            i += 2;
-            continue;
+        if (windows || i + 1 >= list.size() || list[i + 1].empty()) {
+            error = "--windows needs one folder";
+            return -1;
         }
-        if (dir.empty() && !args[i].empty() && args[i][0] != '-') {
-            dir = args[i];
-        } else {
-            std::fprintf(stderr, "lumivane-cli page: unexpected argument '%s'\n%s", args[i].c_str(), kPageUsage);
-            return 2;
-        }
-        ++i;
-    }
-    if (dir.empty()) {
-        std::fputs(kPageUsage, stderr);
+        windows = true;
+        windowsFolder = AsWindowsFolder(list[i + 1]);
+        return 2;
+    };
+    if (!ParseFolderCommand("page", kPageUsage, args, windowsSwitch, command)) {
         return 2;
     }
-    if (!DirectoryExists(dir)) {
-        std::fprintf(stderr, "lumivane-cli page: %s is not a folder\n", dir.c_str());
-        return 2;
-    }
+    const DisplayOptions& display = command.display;
+    const std::string& dir = command.dir;
 
     // The settings file is always read from DIR, as the window reads it at start-up.
     const std::string folder = AsProgramFolder(dir);
