@@ -5,7 +5,6 @@
 #include "Commands.h"
 #include "DisplayOptions.h"
 #include "lumivane/Error.h"
-#include "lumivane/FileSystem.h"
 #include "lumivane/SettingsFile.h"
 #include "lumivane/WallpaperPage.h"
 
