@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "Vectorize.h"
 #include "lumivane/EffectBass.h"
@@ -45,6 +46,24 @@ LUMIVANE_AVX2 inline __m256i BothLanes(const int8_t (&b)[16]) {
 constexpr int8_t kBlue30[16] = {30, 0, 0, 30, 0, 0, 30, 0, 0, 30, 0, 0, 0, 0, 0, 0};
 constexpr int8_t kRed30[16] = {0, 0, 30, 0, 0, 30, 0, 0, 30, 0, 0, 30, 0, 0, 0, 0};
 constexpr int8_t kBlue255[16] = {-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0, 0, 0, 0};
+
+// 64 bytes for the AVX-512 loops, whose sixteen pixels fill bytes 0..47.
+using Bytes64 = std::array<int8_t, 64>;
+LUMIVANE_AVX512 inline __m512i Load64(const Bytes64& b) {
+    return _mm512_loadu_si512(b.data());
+}
+
+// value at channel c (0 blue, 1 green, 2 red) of each of the sixteen pixels, 0 elsewhere.
+constexpr Bytes64 AtChannel(int c, int8_t value) {
+    Bytes64 b{};
+    for (int k = 0; k < 16; ++k) {
+        b[3 * k + c] = value;
+    }
+    return b;
+}
+constexpr Bytes64 kBlue30x16 = AtChannel(0, 30);
+constexpr Bytes64 kRed30x16 = AtChannel(2, 30);
+constexpr Bytes64 kBlue255x16 = AtChannel(0, -1);
 #endif
 
 // The output pixels of gray value g for grayscale, sepia and ocean blue; with AVX2, also those of eight
@@ -57,6 +76,9 @@ struct GrayscaleBytes {
     LUMIVANE_AVX2 static __m256i vector(__m256i gray) {
         return gray;
     }
+    LUMIVANE_AVX512 static __m512i vector512(__m512i gray) {
+        return gray;
+    }
 #endif
 };
 struct SepiaBytes { // blue g - 30 and red g + 30, each clamped to a byte
@@ -67,6 +89,9 @@ struct SepiaBytes { // blue g - 30 and red g + 30, each clamped to a byte
     LUMIVANE_AVX2 static __m256i vector(__m256i gray) {
         return _mm256_adds_epu8(_mm256_subs_epu8(gray, BothLanes(kBlue30)), BothLanes(kRed30));
     }
+    LUMIVANE_AVX512 static __m512i vector512(__m512i gray) {
+        return _mm512_adds_epu8(_mm512_subs_epu8(gray, Load64(kBlue30x16)), Load64(kRed30x16));
+    }
 #endif
 };
 struct OceanBlueBytes {
@@ -76,6 +101,9 @@ struct OceanBlueBytes {
 #if LUMIVANE_X86_AVX2
     LUMIVANE_AVX2 static __m256i vector(__m256i gray) {
         return _mm256_or_si256(gray, BothLanes(kBlue255));
+    }
+    LUMIVANE_AVX512 static __m512i vector512(__m512i gray) {
+        return _mm512_or_si512(gray, Load64(kBlue255x16));
     }
 #endif
 };
@@ -127,6 +155,7 @@ template <typename Bytes> void GrayRow(const uint8_t* __restrict in, uint8_t* __
 // high lane 12 bytes after the low one: a step writes 4 bytes past its pixels, which the next step
 // or the row's tail writes again. Steps therefore run while 28 bytes remain; the tail is scalar.
 constexpr int32_t kAvx2Step = 8;
+constexpr int32_t kPrefetchAhead = 1024;
 constexpr int32_t kAvx2Reach = 10; // pixels that must remain for a step (28 bytes, rounded up)
 
 LUMIVANE_AVX2 inline __m256i LoadEightPixels(const uint8_t* p) {
@@ -148,7 +177,27 @@ constexpr int8_t kSpreadGray[16] = {3, 3, 3, 7, 7, 7, 11, 11, 11, 15, 15, 15, -1
 // Byte 0 of each pixel (its brightest channel, for two-level) into its three bytes.
 constexpr int8_t kSpreadFirst[16] = {0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, -1, -1, -1, -1};
 
-// The same estimate as EstimateRow; the few pixels near a half are redone exactly right after their step.
+// Redoes exactly the pixels a run of steps marked too near a half: bit k of near[i] is pixel
+// start + i * step + k.
+template <typename Bytes, typename Mask>
+void RedoNearPixels(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t start, const Mask* near,
+                    int32_t steps, int32_t step) {
+    for (int32_t i = 0; i < steps; ++i) {
+        for (int32_t k = 0; near[i] != 0 && k < step; ++k) {
+            if ((near[i] >> k) & 1) {
+                const int32_t p = start + step * i + k;
+                const uint8_t g = GrayValueExact(in[3 * p + 2], in[3 * p + 1], in[3 * p]);
+                out[3 * p] = Bytes::blue(g);
+                out[3 * p + 1] = Bytes::green(g);
+                out[3 * p + 2] = Bytes::red(g);
+            }
+        }
+    }
+}
+
+// The same estimate as EstimateRow, in runs of kRun pixels: each step notes which of its pixels lie too
+// near a half, and after the run those few are redone exactly (the step loop calls nothing, so its
+// constants stay in registers).
 template <typename Bytes>
 LUMIVANE_AVX2 void GrayRowAvx2(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t width) {
     const __m256i pickBlue = BothLanes(kPickBlue);
@@ -162,28 +211,28 @@ LUMIVANE_AVX2 void GrayRowAvx2(const uint8_t* __restrict in, uint8_t* __restrict
     const __m256i margin = _mm256_set1_epi32(int32_t(kMargin));
     const __m256i fraction = _mm256_set1_epi32(0xFFFFFF);
     const __m256i twoMargins = _mm256_set1_epi32(int32_t(2 * kMargin));
+    uint8_t near[kRun / kAvx2Step]; // per step: bit k set when pixel k is too near a half
     int32_t x = 0;
-    for (; x + kAvx2Reach <= width; x += kAvx2Step) {
-        const __m256i pixels = LoadEightPixels(in + 3 * x);
-        const __m256i blue = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickBlue), blueUnits);
-        const __m256i green = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickGreen), greenUnits);
-        const __m256i red = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickRed), redUnits);
-        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(blue, green), _mm256_add_epi32(red, half));
-        StoreEightPixels(out + 3 * x, Bytes::vector(_mm256_shuffle_epi8(sum, spread)));
-        // Near a half when [sum - margin, sum + margin] holds a multiple of 2^24 (sum < 2^32 - margin).
-        const __m256i above = _mm256_and_si256(_mm256_add_epi32(sum, margin), fraction);
-        const int near = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(twoMargins, above)));
-        if (near != 0) [[unlikely]] {
-            for (int32_t k = 0; k < kAvx2Step; ++k) {
-                if ((near >> k) & 1) {
-                    const uint8_t* p = in + 3 * (x + k);
-                    const uint8_t g = GrayValueExact(p[2], p[1], p[0]);
-                    uint8_t* q = out + 3 * (x + k);
-                    q[0] = Bytes::blue(g);
-                    q[1] = Bytes::green(g);
-                    q[2] = Bytes::red(g);
-                }
-            }
+    while (x + kAvx2Reach <= width) {
+        const int32_t start = x;
+        const int32_t steps = std::min<int32_t>(kRun / kAvx2Step, (width - kAvx2Reach - x) / kAvx2Step + 1);
+        int any = 0;
+        for (int32_t i = 0; i < steps; ++i, x += kAvx2Step) {
+            _mm_prefetch(reinterpret_cast<const char*>(in + 3 * x + kPrefetchAhead), _MM_HINT_T0);
+            const __m256i pixels = LoadEightPixels(in + 3 * x);
+            const __m256i blue = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickBlue), blueUnits);
+            const __m256i green = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickGreen), greenUnits);
+            const __m256i red = _mm256_mullo_epi32(_mm256_shuffle_epi8(pixels, pickRed), redUnits);
+            const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(blue, green), _mm256_add_epi32(red, half));
+            StoreEightPixels(out + 3 * x, Bytes::vector(_mm256_shuffle_epi8(sum, spread)));
+            // Near a half when [sum - margin, sum + margin] holds a multiple of 2^24 (sum < 2^32 - margin).
+            const __m256i above = _mm256_and_si256(_mm256_add_epi32(sum, margin), fraction);
+            const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(twoMargins, above)));
+            near[i] = static_cast<uint8_t>(mask);
+            any |= mask;
+        }
+        if (any != 0) {
+            RedoNearPixels<Bytes>(in, out, start, near, steps, kAvx2Step);
         }
     }
     for (; x < width; ++x) {
@@ -201,6 +250,7 @@ LUMIVANE_AVX2 void TwoLevelRowAvx2(const uint8_t* __restrict in, uint8_t* __rest
     const __m256i bound = _mm256_set1_epi8(static_cast<char>(least));
     int32_t x = 0;
     for (; x + kAvx2Reach <= width; x += kAvx2Step) {
+        _mm_prefetch(reinterpret_cast<const char*>(in + 3 * x + kPrefetchAhead), _MM_HINT_T0);
         const __m256i pixels = LoadEightPixels(in + 3 * x);
         // Byte 3k of each lane: the largest of bytes 3k, 3k + 1 and 3k + 2, pixel k's channels.
         const __m256i brightest =
@@ -215,6 +265,130 @@ LUMIVANE_AVX2 void TwoLevelRowAvx2(const uint8_t* __restrict in, uint8_t* __rest
         out[3 * x + 1] = v;
         out[3 * x + 2] = v;
     }
+}
+
+// ---- AVX-512 rows (with VBMI byte permutes), chosen at run time ----
+//
+// Sixteen pixels per step: 64 bytes are read and written, the step's 48 and 16 more that the next step
+// or the row's tail writes again. Steps run while 64 bytes remain.
+constexpr int32_t kAvx512Step = 16;
+constexpr int32_t kAvx512Reach = 22; // pixels that must remain for a step (64 bytes, rounded up)
+
+// Byte permutes: channel c of pixel k into byte 4k (the low byte of 32-bit lane k; the lane's other
+// bytes are cleared by a mask), byte 4k + 3 (the gray value above the fraction) into pixel k's three
+// bytes, and channel c of pixel k into each of pixel k's bytes.
+constexpr Bytes64 PickChannel(int c) {
+    Bytes64 b{};
+    for (int k = 0; k < 16; ++k) {
+        b[4 * k] = int8_t(3 * k + c);
+    }
+    return b;
+}
+constexpr Bytes64 SpreadGray() {
+    Bytes64 b{};
+    for (int k = 0; k < 16; ++k) {
+        b[3 * k] = b[3 * k + 1] = b[3 * k + 2] = int8_t(4 * k + 3);
+    }
+    return b;
+}
+constexpr Bytes64 SpreadChannel(int c) {
+    Bytes64 b{};
+    for (int k = 0; k < 16; ++k) {
+        b[3 * k] = b[3 * k + 1] = b[3 * k + 2] = int8_t(3 * k + c);
+    }
+    return b;
+}
+constexpr Bytes64 kPickBlue16 = PickChannel(0);
+constexpr Bytes64 kPickGreen16 = PickChannel(1);
+constexpr Bytes64 kPickRed16 = PickChannel(2);
+constexpr Bytes64 kSpreadGray16 = SpreadGray();
+constexpr Bytes64 kSpreadBlue16 = SpreadChannel(0);
+constexpr Bytes64 kSpreadGreen16 = SpreadChannel(1);
+constexpr Bytes64 kSpreadRed16 = SpreadChannel(2);
+constexpr __mmask64 kLowByteOfEachLane = 0x1111111111111111u;
+
+// Byte i of the result is byte index[i] of v. (The zero-masking form with every byte kept: GCC 12
+// warns about the undefined fill value of the plain form.)
+LUMIVANE_AVX512 inline __m512i Permute(__m512i index, __m512i v) {
+    return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, v);
+}
+
+template <typename Bytes>
+LUMIVANE_AVX512 void GrayRowAvx512(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t width) {
+    const __m512i pickBlue = Load64(kPickBlue16);
+    const __m512i pickGreen = Load64(kPickGreen16);
+    const __m512i pickRed = Load64(kPickRed16);
+    const __m512i spread = Load64(kSpreadGray16);
+    const __m512i blueUnits = _mm512_set1_epi32(int32_t(kBlueUnits));
+    const __m512i greenUnits = _mm512_set1_epi32(int32_t(kGreenUnits));
+    const __m512i redUnits = _mm512_set1_epi32(int32_t(kRedUnits));
+    const __m512i half = _mm512_set1_epi32(int32_t(kHalf));
+    const __m512i margin = _mm512_set1_epi32(int32_t(kMargin));
+    const __m512i fraction = _mm512_set1_epi32(0xFFFFFF);
+    const __m512i twoMargins = _mm512_set1_epi32(int32_t(2 * kMargin));
+    uint16_t near[kRun / kAvx512Step]; // per step: bit k set when pixel k is too near a half
+    int32_t x = 0;
+    while (x + kAvx512Reach <= width) {
+        const int32_t start = x;
+        const int32_t steps = std::min<int32_t>(kRun / kAvx512Step, (width - kAvx512Reach - x) / kAvx512Step + 1);
+        int any = 0;
+        for (int32_t i = 0; i < steps; ++i, x += kAvx512Step) {
+            _mm_prefetch(reinterpret_cast<const char*>(in + 3 * x + kPrefetchAhead), _MM_HINT_T0);
+            const __m512i pixels = _mm512_loadu_si512(in + 3 * x);
+            const __m512i blue =
+                _mm512_mullo_epi32(_mm512_maskz_permutexvar_epi8(kLowByteOfEachLane, pickBlue, pixels), blueUnits);
+            const __m512i green =
+                _mm512_mullo_epi32(_mm512_maskz_permutexvar_epi8(kLowByteOfEachLane, pickGreen, pixels), greenUnits);
+            const __m512i red =
+                _mm512_mullo_epi32(_mm512_maskz_permutexvar_epi8(kLowByteOfEachLane, pickRed, pixels), redUnits);
+            const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(blue, green), _mm512_add_epi32(red, half));
+            _mm512_storeu_si512(out + 3 * x, Bytes::vector512(Permute(spread, sum)));
+            // Near a half when [sum - margin, sum + margin] holds a multiple of 2^24 (sum < 2^32 - margin).
+            const __m512i above = _mm512_and_si512(_mm512_add_epi32(sum, margin), fraction);
+            const __mmask16 mask = _mm512_cmplt_epu32_mask(above, twoMargins);
+            near[i] = static_cast<uint16_t>(mask);
+            any |= mask;
+        }
+        if (any != 0) {
+            RedoNearPixels<Bytes>(in, out, start, near, steps, kAvx512Step);
+        }
+    }
+    for (; x < width; ++x) {
+        const uint8_t g = GrayValue(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
+        out[3 * x] = Bytes::blue(g);
+        out[3 * x + 1] = Bytes::green(g);
+        out[3 * x + 2] = Bytes::red(g);
+    }
+}
+
+// White when the brightest channel is at least least (1..255), black otherwise.
+LUMIVANE_AVX512 void TwoLevelRowAvx512(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t width,
+                                       int32_t least) {
+    const __m512i spreadBlue = Load64(kSpreadBlue16);
+    const __m512i spreadGreen = Load64(kSpreadGreen16);
+    const __m512i spreadRed = Load64(kSpreadRed16);
+    const __m512i bound = _mm512_set1_epi8(static_cast<char>(least));
+    int32_t x = 0;
+    for (; x + kAvx512Reach <= width; x += kAvx512Step) {
+        _mm_prefetch(reinterpret_cast<const char*>(in + 3 * x + kPrefetchAhead), _MM_HINT_T0);
+        const __m512i pixels = _mm512_loadu_si512(in + 3 * x);
+        const __m512i brightest = _mm512_max_epu8(
+            _mm512_max_epu8(Permute(spreadBlue, pixels), Permute(spreadGreen, pixels)), Permute(spreadRed, pixels));
+        _mm512_storeu_si512(out + 3 * x, _mm512_movm_epi8(_mm512_cmpge_epu8_mask(brightest, bound)));
+    }
+    for (; x < width; ++x) {
+        const int brightest = std::max(std::max(in[3 * x], in[3 * x + 1]), in[3 * x + 2]);
+        const uint8_t v = brightest >= least ? 255 : 0;
+        out[3 * x] = v;
+        out[3 * x + 1] = v;
+        out[3 * x + 2] = v;
+    }
+}
+
+bool HasAvx512() {
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    return has;
 }
 
 bool HasAvx2() {
@@ -247,6 +421,9 @@ void NegativeRow(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t 
 // the same bytes.
 template <typename Bytes> BitmapHandle ApplyGrayEffect(BitmapHandle handle) {
 #if LUMIVANE_X86_AVX2
+    if (HasAvx512()) {
+        return ApplyPerPixel(std::move(handle), GrayRowAvx512<Bytes>);
+    }
     if (HasAvx2()) {
         return ApplyPerPixel(std::move(handle), GrayRowAvx2<Bytes>);
     }
@@ -272,6 +449,11 @@ BitmapHandle ApplyTwoLevel(BitmapHandle handle, int32_t threshold) {
     // Channels are 0..255: a threshold below 0 passes every pixel, one of 255 or more none.
     const int32_t limit = std::clamp<int32_t>(threshold, -1, 255);
 #if LUMIVANE_X86_AVX2
+    if (HasAvx512() && limit >= 0 && limit < 255) {
+        return ApplyPerPixel(std::move(handle), [limit](const uint8_t* in, uint8_t* out, int32_t width) {
+            TwoLevelRowAvx512(in, out, width, limit + 1);
+        });
+    }
     if (HasAvx2() && limit >= 0 && limit < 255) {
         return ApplyPerPixel(std::move(handle), [limit](const uint8_t* in, uint8_t* out, int32_t width) {
             TwoLevelRowAvx2(in, out, width, limit + 1);
