@@ -267,20 +267,37 @@ LUMIVANE_AVX2 void TwoLevelRowAvx2(const uint8_t* __restrict in, uint8_t* __rest
     }
 }
 
-// ---- AVX-512 rows (with VBMI byte permutes), chosen at run time ----
+// ---- AVX-512 rows (with VBMI byte permutes and VNNI dot products), chosen at run time ----
 //
 // Sixteen pixels per step: 64 bytes are read and written, the step's 48 and 16 more that the next step
 // or the row's tail writes again. Steps run while 64 bytes remain.
 constexpr int32_t kAvx512Step = 16;
 constexpr int32_t kAvx512Reach = 22; // pixels that must remain for a step (64 bytes, rounded up)
 
-// Byte permutes: channel c of pixel k into byte 4k (the low byte of 32-bit lane k; the lane's other
-// bytes are cleared by a mask), byte 4k + 3 (the gray value above the fraction) into pixel k's three
-// bytes, and channel c of pixel k into each of pixel k's bytes.
-constexpr Bytes64 PickChannel(int c) {
+// The weights as three signed byte digits, weight = d2 * 2^16 + d1 * 2^8 + d0, for the bytes blue,
+// green, red, green of each 32-bit lane: the dot products of the lane's bytes with the digits then
+// give the sum. Green's top digit, 150, is too large for a signed byte and is split over its two bytes.
+constexpr int32_t Digits(int8_t blue, int8_t green, int8_t red, int8_t green2) {
+    return int32_t(uint32_t(uint8_t(blue)) | uint32_t(uint8_t(green)) << 8 | uint32_t(uint8_t(red)) << 16 |
+                   uint32_t(uint8_t(green2)) << 24);
+}
+constexpr int32_t kDigits2 = Digits(29, 75, 74, 75);
+constexpr int32_t kDigits1 = Digits(47, 4, -4, 0);
+constexpr int32_t kDigits0 = Digits(27, 25, -25, 0);
+static_assert(29 * 65536 + 47 * 256 + 27 == kBlueUnits);
+static_assert((75 + 75) * 65536 + 4 * 256 + 25 == kGreenUnits);
+static_assert(74 * 65536 - 4 * 256 - 25 == kRedUnits);
+static_assert(kHalf % 65536 == 0);
+
+// Byte permutes: pixel k's blue, green, red and green into the four bytes of 32-bit lane k, byte 4k + 3 (the gray value
+// above the fraction) into pixel k's three bytes, and channel c of pixel k into each of pixel k's bytes.
+constexpr Bytes64 PickPixels() {
     Bytes64 b{};
     for (int k = 0; k < 16; ++k) {
-        b[4 * k] = int8_t(3 * k + c);
+        b[4 * k] = int8_t(3 * k);         // blue
+        b[4 * k + 1] = int8_t(3 * k + 1); // green
+        b[4 * k + 2] = int8_t(3 * k + 2); // red
+        b[4 * k + 3] = int8_t(3 * k + 1); // green again
     }
     return b;
 }
@@ -298,14 +315,11 @@ constexpr Bytes64 SpreadChannel(int c) {
     }
     return b;
 }
-constexpr Bytes64 kPickBlue16 = PickChannel(0);
-constexpr Bytes64 kPickGreen16 = PickChannel(1);
-constexpr Bytes64 kPickRed16 = PickChannel(2);
+constexpr Bytes64 kPickPixels16 = PickPixels();
 constexpr Bytes64 kSpreadGray16 = SpreadGray();
 constexpr Bytes64 kSpreadBlue16 = SpreadChannel(0);
 constexpr Bytes64 kSpreadGreen16 = SpreadChannel(1);
 constexpr Bytes64 kSpreadRed16 = SpreadChannel(2);
-constexpr __mmask64 kLowByteOfEachLane = 0x1111111111111111u;
 
 // Byte i of the result is byte index[i] of v. (The zero-masking form with every byte kept: GCC 12
 // warns about the undefined fill value of the plain form.)
@@ -313,16 +327,19 @@ LUMIVANE_AVX512 inline __m512i Permute(__m512i index, __m512i v) {
     return _mm512_maskz_permutexvar_epi8(~__mmask64{0}, index, v);
 }
 
+// Each 32-bit lane shifted up by 8 bits (the zero-masking form, for the same reason).
+LUMIVANE_AVX512 inline __m512i ShiftUpByte(__m512i v) {
+    return _mm512_maskz_slli_epi32(~__mmask16{0}, v, 8);
+}
+
 template <typename Bytes>
 LUMIVANE_AVX512 void GrayRowAvx512(const uint8_t* __restrict in, uint8_t* __restrict out, int32_t width) {
-    const __m512i pickBlue = Load64(kPickBlue16);
-    const __m512i pickGreen = Load64(kPickGreen16);
-    const __m512i pickRed = Load64(kPickRed16);
+    const __m512i pick = Load64(kPickPixels16);
     const __m512i spread = Load64(kSpreadGray16);
-    const __m512i blueUnits = _mm512_set1_epi32(int32_t(kBlueUnits));
-    const __m512i greenUnits = _mm512_set1_epi32(int32_t(kGreenUnits));
-    const __m512i redUnits = _mm512_set1_epi32(int32_t(kRedUnits));
-    const __m512i half = _mm512_set1_epi32(int32_t(kHalf));
+    const __m512i digits2 = _mm512_set1_epi32(kDigits2);
+    const __m512i digits1 = _mm512_set1_epi32(kDigits1);
+    const __m512i digits0 = _mm512_set1_epi32(kDigits0);
+    const __m512i halfHigh = _mm512_set1_epi32(int32_t(kHalf >> 16));
     const __m512i margin = _mm512_set1_epi32(int32_t(kMargin));
     const __m512i fraction = _mm512_set1_epi32(0xFFFFFF);
     const __m512i twoMargins = _mm512_set1_epi32(int32_t(2 * kMargin));
@@ -335,13 +352,12 @@ LUMIVANE_AVX512 void GrayRowAvx512(const uint8_t* __restrict in, uint8_t* __rest
         for (int32_t i = 0; i < steps; ++i, x += kAvx512Step) {
             _mm_prefetch(reinterpret_cast<const char*>(in + 3 * x + kPrefetchAhead), _MM_HINT_T0);
             const __m512i pixels = _mm512_loadu_si512(in + 3 * x);
-            const __m512i blue =
-                _mm512_mullo_epi32(_mm512_maskz_permutexvar_epi8(kLowByteOfEachLane, pickBlue, pixels), blueUnits);
-            const __m512i green =
-                _mm512_mullo_epi32(_mm512_maskz_permutexvar_epi8(kLowByteOfEachLane, pickGreen, pixels), greenUnits);
-            const __m512i red =
-                _mm512_mullo_epi32(_mm512_maskz_permutexvar_epi8(kLowByteOfEachLane, pickRed, pixels), redUnits);
-            const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(blue, green), _mm512_add_epi32(red, half));
+            // The sum in three rounds of digits, each round's partial sum shifted up by a byte; the
+            // arithmetic is modulo 2^32, and the sum itself is below 2^32.
+            const __m512i lanes = Permute(pick, pixels);
+            __m512i sum = _mm512_dpbusd_epi32(halfHigh, lanes, digits2);
+            sum = _mm512_dpbusd_epi32(ShiftUpByte(sum), lanes, digits1);
+            sum = _mm512_dpbusd_epi32(ShiftUpByte(sum), lanes, digits0);
             _mm512_storeu_si512(out + 3 * x, Bytes::vector512(Permute(spread, sum)));
             // Near a half when [sum - margin, sum + margin] holds a multiple of 2^24 (sum < 2^32 - margin).
             const __m512i above = _mm512_and_si512(_mm512_add_epi32(sum, margin), fraction);
