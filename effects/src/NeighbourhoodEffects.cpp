@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -183,10 +184,60 @@ BitmapHandle ApplyConvolution3x3(BitmapHandle handle, ConvolutionKernel kernel, 
     }
 }
 
+#if LUMIVANE_X86_AVX2
+namespace {
+
+// Four cells' bands per step: byte 15c + t (t < 9) of the step's 60 painted bytes is byte t % 3 of
+// cell c's anchor; bytes 15c + 9 .. 15c + 14 keep the source's pixels.
+constexpr std::array<int8_t, 64> MakeBandPick() {
+    std::array<int8_t, 64> b{};
+    for (int i = 0; i < 60; ++i) {
+        b[i] = i % 15 < 9 ? int8_t(15 * (i / 15) + i % 15 % 3) : 0;
+    }
+    return b;
+}
+constexpr uint64_t MakeBandMask() {
+    uint64_t m = 0;
+    for (int i = 0; i < 60; ++i) {
+        m |= i % 15 < 9 ? uint64_t{1} << i : 0;
+    }
+    return m;
+}
+constexpr std::array<int8_t, 64> kBandPick = MakeBandPick();
+constexpr uint64_t kBandMask = MakeBandMask();
+
+bool HasAvx512Vbmi() {
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+// Paints the bands of cells 0, 1, ... four at a time while all four end inside the row and 64 anchor
+// bytes can be read; returns the number of cells painted.
+LUMIVANE_AVX512 int32_t PaintBandsAvx512(uint8_t* __restrict row, const uint8_t* __restrict anchors, int32_t k,
+                                         int32_t cells, int32_t width) {
+    const __m512i pick = _mm512_loadu_si512(kBandPick.data());
+    int32_t j = 0;
+    for (; j + 4 <= cells && 5 * (j + 3) + k + 3 <= width - 1 && 15 * j + 64 <= 3 * width; j += 4) {
+        const __m512i colours = _mm512_loadu_si512(anchors + 15 * j);
+        _mm512_mask_storeu_epi8(row + 3 * (5 * j + k + 1), kBandMask,
+                                _mm512_maskz_permutexvar_epi8(~__mmask64{0}, pick, colours));
+    }
+    return j;
+}
+
+} // namespace
+#endif
+
 // Paints, on one destination row, row offset k (1..5) of the bands of every cell of one cell row.
 void PaintBands(uint8_t* __restrict row, const uint8_t* __restrict anchors, int32_t k, int32_t width) {
     const int32_t cells = width / 5;
     int32_t j = 0;
+#if LUMIVANE_X86_AVX2
+    if (HasAvx512Vbmi()) {
+        j = PaintBandsAvx512(row, anchors, k, cells, width);
+    }
+#endif
     // Bands that end inside the row: three whole pixels side by side.
     for (; j < cells && 5 * j + k + 3 <= width - 1; ++j) {
         const uint8_t* colour = anchors + 15 * j;
