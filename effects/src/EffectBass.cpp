@@ -2,6 +2,10 @@
 
 #include "lumivane/EffectBass.h"
 
+#include <algorithm>
+
+#include "Vectorize.h"
+
 namespace lumivane {
 
 void PrepareEffectTarget(WorkBitmap& source, WorkBitmap& destination) {
@@ -125,6 +129,35 @@ uint8_t GrayValueExact(uint8_t red, uint8_t green, uint8_t blue) {
         ++result;
     }
     return ClampByte(static_cast<int32_t>(result));
+}
+
+namespace {
+
+VectorLevel g_vectorLimit = VectorLevel::Avx512;
+
+VectorLevel DetectVectorLevel() {
+#if LUMIVANE_X86_AVX2
+    // The AVX-512 loops are compiled for F, BW, VBMI and VNNI together, so all four must be there.
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni")) {
+        return VectorLevel::Avx512;
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        return VectorLevel::Avx2;
+    }
+#endif
+    return VectorLevel::Portable;
+}
+
+} // namespace
+
+void LimitVectorLevel(VectorLevel level) {
+    g_vectorLimit = level;
+}
+
+VectorLevel VectorLevelInUse() {
+    static const VectorLevel detected = DetectVectorLevel();
+    return std::min(detected, g_vectorLimit);
 }
 
 } // namespace lumivane

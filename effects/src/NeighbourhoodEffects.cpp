@@ -207,9 +207,7 @@ constexpr std::array<int8_t, 64> kBandPick = MakeBandPick();
 constexpr uint64_t kBandMask = MakeBandMask();
 
 bool HasAvx512Vbmi() {
-    static const bool has =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-    return has;
+    return VectorLevelInUse() >= VectorLevel::Avx512;
 }
 
 // Paints the bands of cells 0, 1, ... four at a time while all four end inside the row and 64 anchor

@@ -402,14 +402,11 @@ LUMIVANE_AVX512 void TwoLevelRowAvx512(const uint8_t* __restrict in, uint8_t* __
 }
 
 bool HasAvx512() {
-    static const bool has =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-    return has;
+    return VectorLevelInUse() >= VectorLevel::Avx512;
 }
 
 bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return VectorLevelInUse() >= VectorLevel::Avx2;
 }
 #endif
 

@@ -13,6 +13,12 @@ constexpr uint8_t ClampByte(int32_t value) {
     return value >= 255 ? uint8_t{255} : value <= 0 ? uint8_t{0} : static_cast<uint8_t>(value);
 }
 
+// The widest vector instructions the hand-written pixel loops use: the best the processor offers,
+// unless lowered. Lowering it lets the tests check every path on one machine; results are identical.
+enum class VectorLevel { Portable = 0, Avx2 = 1, Avx512 = 2 };
+void LimitVectorLevel(VectorLevel level);
+VectorLevel VectorLevelInUse();
+
 // Makes source 24-bit (converting its image) and destination a 24-bit image of source's size whose
 // pixels the effect then writes.
 void PrepareEffectTarget(WorkBitmap& source, WorkBitmap& destination);
