@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "Controls.h"
 #include "WindowHarness.h"
@@ -20,6 +22,33 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// Closes every modal dialog still open after a while, so that a dialog the test failed to close (or a
+// message box it raised) fails the test instead of hanging it.
+void CloseLeftoverModalsLater() {
+    auto* watchdog = new QTimer;
+    watchdog->setInterval(100);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(watchdog, &QTimer::timeout, [watchdog, started] {
+        if (started->elapsed() < 10000) {
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            watchdog->stop();
+            watchdog->deleteLater();
+            return;
+        }
+        ADD_FAILURE() << "a modal dialog was left open: " << modal->metaObject()->className();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    });
+    watchdog->start();
+}
+
 // Runs act on the next modal dialog once it is shown (the caller then opens it and waits in it).
 void WhenModalShows(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
@@ -28,6 +57,7 @@ void WhenModalShows(std::function<void(QWidget*)> act) {
         if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            CloseLeftoverModalsLater();
             act(dialog);
         }
     });
@@ -114,7 +144,11 @@ TEST(Dialogs, BrowseFillsItsOwnRowAndCancelChangesNothing) {
     WhenModalShows([&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
-        files->selectFile(chosen);
+        // Typed into the dialog's name field, as a user would; selecting in its list would race the
+        // dialog's background scan of the folder.
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(chosen);
         static_cast<QDialog*>(files)->accept(); // QFileDialog keeps its override protected
     });
     QTest::mouseClick(h.get<QPushButton>("btnReference4"), Qt::LeftButton);
