@@ -25,18 +25,18 @@ QString U(const char* utf8) {
 // Closes every modal dialog still open after a while, so that a dialog the test failed to close (or a
 // message box it raised) fails the test instead of hanging it.
 void CloseLeftoverModalsLater() {
-    auto* watchdog = new QTimer;
+    auto* watchdog = new QTimer(qApp);
     watchdog->setInterval(100);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(watchdog, &QTimer::timeout, [watchdog, started] {
-        if (started->elapsed() < 10000) {
-            return;
-        }
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr) {
             watchdog->stop();
             watchdog->deleteLater();
+            return;
+        }
+        if (started->elapsed() < 10000) {
             return;
         }
         ADD_FAILURE() << "a modal dialog was left open: " << modal->metaObject()->className();
@@ -51,7 +51,7 @@ void CloseLeftoverModalsLater() {
 
 // Runs act on the next modal dialog once it is shown (the caller then opens it and waits in it).
 void WhenModalShows(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog->isVisible()) {
