@@ -235,12 +235,7 @@ LUMIVANE_AVX2 void GrayRowAvx2(const uint8_t* __restrict in, uint8_t* __restrict
             RedoNearPixels<Bytes>(in, out, start, near, steps, kAvx2Step);
         }
     }
-    for (; x < width; ++x) {
-        const uint8_t g = GrayValue(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
-        out[3 * x] = Bytes::blue(g);
-        out[3 * x + 1] = Bytes::green(g);
-        out[3 * x + 2] = Bytes::red(g);
-    }
+    GrayRow<Bytes>(in + 3 * x, out + 3 * x, width - x);
 }
 
 // White when the brightest channel is at least least (1..255), black otherwise.
@@ -369,12 +364,7 @@ LUMIVANE_AVX512 void GrayRowAvx512(const uint8_t* __restrict in, uint8_t* __rest
             RedoNearPixels<Bytes>(in, out, start, near, steps, kAvx512Step);
         }
     }
-    for (; x < width; ++x) {
-        const uint8_t g = GrayValue(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
-        out[3 * x] = Bytes::blue(g);
-        out[3 * x + 1] = Bytes::green(g);
-        out[3 * x + 2] = Bytes::red(g);
-    }
+    GrayRow<Bytes>(in + 3 * x, out + 3 * x, width - x);
 }
 
 // White when the brightest channel is at least least (1..255), black otherwise.
